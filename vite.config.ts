@@ -1,0 +1,27 @@
+import { defineConfig } from 'vite';
+import preact from '@preact/preset-vite';
+
+// The page lives in web/ (index.html, manifest, worker, icons); its code in ui/.
+export default defineConfig({
+  root: 'web',
+  base: './',
+  publicDir: 'public',
+  plugins: [preact({ devToolsInProduction: false, prefreshEnabled: false })],
+  build: {
+    outDir: '../dist',
+    emptyOutDir: true,
+    // The host serves each file from its embedded table; keep one script and one style sheet.
+    modulePreload: false,
+    cssCodeSplit: false,
+    assetsInlineLimit: 0,
+    rollupOptions: {
+      output: { inlineDynamicImports: true, assetFileNames: 'assets/index-[hash][extname]' },
+    },
+  },
+  server: { port: 5173, strictPort: true },
+  test: {
+    root: '.',
+    include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
+    environment: 'happy-dom',
+  },
+});
