@@ -23,5 +23,6 @@ export default defineConfig({
     root: '.',
     include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
     environment: 'happy-dom',
+    passWithNoTests: true,
   },
 });
