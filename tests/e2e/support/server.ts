@@ -14,6 +14,10 @@ const TYPES: Record<string, string> = {
 
 export interface StaticServer {
   origin: string;
+  /** Method and path of every request received, in order. */
+  requests: { method: string; path: string }[];
+  /** Serves this body for the path instead of the file (tests that change a file between loads). */
+  override(path: string, body: string | null): void;
   /** While offline, every request is answered by dropping the connection. */
   setOffline(offline: boolean): void;
   close(): Promise<void>;
@@ -22,6 +26,8 @@ export interface StaticServer {
 /** Serves the built page (dist/) on 127.0.0.1 at a free port. */
 export async function startStaticServer(root = resolve('dist')): Promise<StaticServer> {
   let offline = false;
+  const requests: { method: string; path: string }[] = [];
+  const overrides = new Map<string, string>();
   const server: Server = createServer((req, res) => {
     if (offline) {
       req.socket.destroy();
@@ -29,13 +35,28 @@ export async function startStaticServer(root = resolve('dist')): Promise<StaticS
     }
     void (async () => {
       const url = new URL(req.url ?? '/', 'http://localhost');
+      requests.push({ method: req.method ?? 'GET', path: url.pathname });
+      const replaced = overrides.get(url.pathname);
+      if (replaced !== undefined) {
+        res.writeHead(200, {
+          'content-type': TYPES[extname(url.pathname)] ?? 'text/plain',
+          'cache-control': 'no-store',
+          'access-control-allow-origin': '*',
+        });
+        res.end(replaced);
+        return;
+      }
       let path = normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
       if (path.endsWith('/')) path += 'index.html';
       const file = join(root, path);
       try {
         if (!file.startsWith(root) || !(await stat(file)).isFile()) throw new Error('missing');
         const body = await readFile(file);
-        res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+        res.writeHead(200, {
+          'content-type': TYPES[extname(file)] ?? 'application/octet-stream',
+          'cache-control': 'no-store',
+          'access-control-allow-origin': '*',
+        });
         res.end(body);
       } catch {
         res.writeHead(404, { 'content-type': 'text/plain' });
@@ -48,6 +69,11 @@ export async function startStaticServer(root = resolve('dist')): Promise<StaticS
   const port = typeof address === 'object' && address ? address.port : 0;
   return {
     origin: `http://127.0.0.1:${port}`,
+    requests,
+    override(path, body) {
+      if (body === null) overrides.delete(path);
+      else overrides.set(path, body);
+    },
     setOffline(value) {
       offline = value;
     },
