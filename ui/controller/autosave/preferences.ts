@@ -1,17 +1,46 @@
-import type { ClickMode, Theme } from '../types';
+import { CLICK_MODES, THEMES, type ClickMode, type Theme } from '../types';
+
+export const THEME_PREFERENCE_KEY = 'shotmark-theme';
+export const CLICK_MODE_PREFERENCE_KEY = 'shotmark-click-mode';
+
+export const DEFAULT_THEME: Theme = 'contrast';
+export const DEFAULT_CLICK_MODE: ClickMode = 'quick';
+
+/** The stored string, or null when it is absent or the store cannot be read at all. */
+function readString(key: string): string | null {
+  try {
+    return globalThis.localStorage?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/** Preferences are a convenience: a store that refuses the write is ignored without a message. */
+function writeString(key: string, value: string): void {
+  try {
+    globalThis.localStorage?.setItem(key, value);
+  } catch {
+    // Private mode, a full quota or a disabled store: keep running with the value in memory.
+  }
+}
+
+function readAllowed<T extends string>(key: string, allowed: readonly T[], fallback: T): T {
+  const stored = readString(key);
+  return allowed.find((value) => value === stored) ?? fallback;
+}
 
 export function readThemePreference(): Theme {
-  return 'contrast';
+  return readAllowed(THEME_PREFERENCE_KEY, THEMES, DEFAULT_THEME);
 }
 
 export function readClickModePreference(): ClickMode {
-  return 'quick';
+  return readAllowed(CLICK_MODE_PREFERENCE_KEY, CLICK_MODES, DEFAULT_CLICK_MODE);
 }
 
 export function writeThemePreference(theme: Theme): void {
-  void theme;
+  writeString(THEME_PREFERENCE_KEY, theme);
 }
 
 export function writeClickModePreference(mode: ClickMode): void {
-  void mode;
+  writeString(CLICK_MODE_PREFERENCE_KEY, mode);
 }

@@ -1,0 +1,172 @@
+import { CLICK_MODES, THEMES, TONES } from '../types';
+import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../types';
+import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
+
+/**
+ * A stored draft after checking and repair, ready to restore. Identical to the stored record
+ * except that a missing or damaged `savedAt` becomes none ("Auto-save is active") instead of a
+ * made-up time.
+ */
+export type RestorableDraft = Omit<DraftSnapshot, 'savedAt'> & { savedAt: number | null };
+
+export type DraftValidation = { ok: true; snapshot: RestorableDraft } | { ok: false };
+
+type Fields = Record<string, unknown>;
+
+/** Thrown inside validation only; turned into `{ ok: false }` at the edge. */
+class Unusable extends Error {}
+
+function refuse(): never {
+  throw new Unusable();
+}
+
+function isObject(value: unknown): value is Fields {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function isFiniteNumber(value: unknown): value is number {
+  return typeof value === 'number' && Number.isFinite(value);
+}
+
+function oneOf<T extends string>(value: unknown, allowed: readonly T[]): T | null {
+  return allowed.find((candidate) => candidate === value) ?? null;
+}
+
+function readBlob(value: unknown): Blob {
+  return typeof Blob !== 'undefined' && value instanceof Blob ? value : refuse();
+}
+
+function readProject(value: unknown, audioBlob: Blob): ProjectInfo {
+  if (!isObject(value)) refuse();
+  const { duration, fileName, fileSize, peaks } = value;
+  if (!isFiniteNumber(duration) || duration <= 0) refuse();
+  if (typeof fileName !== 'string') refuse();
+  if (!Array.isArray(peaks) || peaks.length === 0 || !peaks.every(isFiniteNumber)) refuse();
+  return {
+    duration,
+    fileName,
+    // The size is only a record of the file; the bytes themselves are the authority.
+    fileSize:
+      Number.isSafeInteger(fileSize) && (fileSize as number) >= 0
+        ? (fileSize as number)
+        : audioBlob.size,
+    peaks: [...peaks],
+  };
+}
+
+function readPosition(value: unknown): BubblePosition | undefined {
+  if (!isObject(value) || !isFiniteNumber(value.xRatio) || !isFiniteNumber(value.yRatio)) {
+    return undefined;
+  }
+  return { xRatio: value.xRatio, yRatio: value.yRatio };
+}
+
+function readSize(value: unknown): BubbleSize | undefined {
+  if (
+    !isObject(value) ||
+    !isFiniteNumber(value.widthRatio) ||
+    !isFiniteNumber(value.heightRatio) ||
+    value.widthRatio <= 0 ||
+    value.heightRatio <= 0
+  ) {
+    return undefined;
+  }
+  return { widthRatio: value.widthRatio, heightRatio: value.heightRatio };
+}
+
+/**
+ * One cue. Anything that carries the user's words or identity (id, time, note) must be intact,
+ * or the record is refused rather than silently dropping a note; presentation details that are
+ * damaged fall back to their defaults.
+ */
+function readMarker(value: unknown, duration: number): Marker {
+  if (!isObject(value)) refuse();
+  const { id, time, note } = value;
+  if (typeof id !== 'string' || id.length === 0) refuse();
+  if (!isFiniteNumber(time)) refuse();
+  if (typeof note !== 'string') refuse();
+  const marker: Marker = {
+    id,
+    // A time a hair outside the song (a decoder reporting a slightly shorter length) is kept
+    // at the nearest end instead of losing the cue.
+    time: Math.min(duration, Math.max(0, time)),
+    note,
+    tone: oneOf<Tone>(value.tone, TONES) ?? 'neutral',
+    isDraft: value.isDraft === true,
+    createdAt: isFiniteNumber(value.createdAt) ? value.createdAt : 0,
+  };
+  if (typeof value.isCollapsed === 'boolean') marker.isCollapsed = value.isCollapsed;
+  const position = readPosition(value.bubblePosition);
+  if (position) marker.bubblePosition = position;
+  const size = readSize(value.bubbleSize);
+  if (size) marker.bubbleSize = size;
+  return marker;
+}
+
+/**
+ * At most one cue may be a draft. When a damaged record holds several, the selected one (or else
+ * the earliest) stays a draft and the others become confirmed cues: no note is dropped.
+ */
+function keepOneDraft(markers: Marker[], selectedId: string | null): Marker[] {
+  const drafts = markers.filter((marker) => marker.isDraft);
+  if (drafts.length <= 1) return markers;
+  const keep = drafts.find((marker) => marker.id === selectedId) ?? drafts[0];
+  return markers.map((marker) =>
+    marker.isDraft && marker !== keep ? { ...marker, isDraft: false } : marker,
+  );
+}
+
+function readMarkers(value: unknown, duration: number): Marker[] {
+  if (!Array.isArray(value)) refuse();
+  const markers = value.map((entry) => readMarker(entry, duration));
+  const ids = new Set(markers.map((marker) => marker.id));
+  if (ids.size !== markers.length) refuse();
+  // Array#sort is stable, so cues of equal time keep their stored order.
+  return [...markers].sort((a, b) => a.time - b.time);
+}
+
+function readDraft(
+  record: unknown,
+  fallbackTheme: Theme,
+  fallbackMode: ClickMode,
+): RestorableDraft {
+  if (!isObject(record)) refuse();
+  const audioBlob = readBlob(record.audioBlob);
+  const project = readProject(record.project, audioBlob);
+  const sorted = readMarkers(record.markers, project.duration);
+  const selectedMarkerId =
+    typeof record.selectedMarkerId === 'string' &&
+    sorted.some((marker) => marker.id === record.selectedMarkerId)
+      ? record.selectedMarkerId
+      : null;
+  const score = record.interactionScore;
+  return {
+    // Only an armed controller writes, so a damaged flag means armed.
+    autosaveArmed: typeof record.autosaveArmed === 'boolean' ? record.autosaveArmed : true,
+    audioBlob,
+    clickMode: oneOf(record.clickMode, CLICK_MODES) ?? fallbackMode,
+    interactionScore: Number.isSafeInteger(score) && (score as number) >= 0 ? (score as number) : 0,
+    markers: keepOneDraft(sorted, selectedMarkerId),
+    project,
+    savedAt: isFiniteNumber(record.savedAt) ? record.savedAt : null,
+    selectedMarkerId,
+    theme: oneOf(record.theme, THEMES) ?? fallbackTheme,
+  };
+}
+
+/**
+ * Checks a record read from the draft store and repairs what can be repaired without losing
+ * the user's work. Never throws; a record it refuses is left for the caller to keep in place.
+ */
+export function validateDraft(
+  record: unknown,
+  fallbackTheme: Theme,
+  fallbackMode: ClickMode,
+): DraftValidation {
+  try {
+    return { ok: true, snapshot: readDraft(record, fallbackTheme, fallbackMode) };
+  } catch {
+    // Unusable, or a getter on an exotic object that threw: either way the record is refused.
+    return { ok: false };
+  }
+}
