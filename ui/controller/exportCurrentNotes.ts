@@ -2,7 +2,25 @@ import { exportNotes } from '../export/exportNotes';
 import type { AppState } from './state';
 import type { ExportFormat } from './types';
 
-/** Exports the current cue list in one format and reports the outcome in the status rail. */
+export const EXPORT_FAILED = 'Shotmark could not generate that export.';
+
+const EXPORT_LABELS: Record<ExportFormat, string> = {
+  text: 'text',
+  excel: 'Excel',
+  capcut: 'CapCut subtitle',
+};
+
+/** The message of a caught failure, or the fallback when it carries none. */
+export function failureMessage(error: unknown, fallback: string): string {
+  if (error instanceof Error && error.message !== '') return error.message;
+  if (typeof error === 'string' && error !== '') return error;
+  return fallback;
+}
+
+/**
+ * Exports the whole cue list (the exporter keeps only the confirmed notes) in one format and
+ * reports the outcome: the status sentence on success, the error banner on failure.
+ */
 export async function exportCurrentNotes(
   state: AppState,
   format: ExportFormat,
@@ -10,11 +28,18 @@ export async function exportCurrentNotes(
 ): Promise<void> {
   const audio = state.loadedAudio;
   if (!audio) return;
-  await exportNotes({
-    audioDuration: audio.duration,
-    audioFileName: audio.fileName,
-    format,
-    markers: state.markers,
-  });
-  void update;
+  try {
+    await exportNotes({
+      audioDuration: audio.duration,
+      audioFileName: audio.fileName,
+      format,
+      markers: state.markers,
+    });
+  } catch (error) {
+    const errorText = failureMessage(error, EXPORT_FAILED);
+    update((s) => ({ ...s, errorText }));
+    return;
+  }
+  const statusText = `${EXPORT_LABELS[format]} export is ready.`;
+  update((s) => ({ ...s, statusText, errorText: null }));
 }

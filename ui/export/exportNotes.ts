@@ -1,4 +1,10 @@
 import type { ExportFormat, Marker } from '../controller/types';
+import { exportBaseName } from './baseName';
+import { deliverExport } from './deliver';
+import { buildNotesText } from './notesText';
+import { selectConfirmedNotes } from './selection';
+import { buildSrtText } from './srtText';
+import { buildWorkbook } from './workbook';
 
 /** What one export needs: the loaded song and the whole cue list, drafts included. */
 export interface ExportRequest {
@@ -8,8 +14,59 @@ export interface ExportRequest {
   markers: readonly Marker[];
 }
 
-/** Builds the file of the requested format from the confirmed notes and hands it to the user. */
+/** One finished export file, ready to be delivered. */
+export interface ExportFile {
+  data: Blob;
+  filename: string;
+  /** The media type without parameters, as the native bridge expects it. */
+  bridgeMimeType: string;
+}
+
+const TEXT_TYPE = 'text/plain';
+const SRT_TYPE = 'application/x-subrip';
+const XLSX_TYPE = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
+
+function utf8Blob(content: string, mediaType: string): Blob {
+  // Strings are encoded as UTF-8 without a byte-order mark.
+  return new Blob([content], { type: `${mediaType};charset=utf-8` });
+}
+
+/** Builds the file of the request's format from its confirmed notes, without delivering it. */
+export async function buildExportFile(request: ExportRequest): Promise<ExportFile> {
+  const selection = selectConfirmedNotes(request.markers);
+  const base = exportBaseName(request.audioFileName);
+  switch (request.format) {
+    case 'text':
+      return {
+        data: utf8Blob(
+          buildNotesText(request.audioDuration, request.audioFileName, selection),
+          TEXT_TYPE,
+        ),
+        filename: `${base}-shotmark-notes.txt`,
+        bridgeMimeType: TEXT_TYPE,
+      };
+    case 'capcut':
+      return {
+        data: utf8Blob(buildSrtText(request.audioDuration, selection), SRT_TYPE),
+        filename: `${base}-shotmark-capcut.srt`,
+        bridgeMimeType: SRT_TYPE,
+      };
+    case 'excel': {
+      const workbook = await buildWorkbook(request.audioFileName, selection);
+      return {
+        data: new Blob([workbook], { type: XLSX_TYPE }),
+        filename: `${base}-shotmark-notes.xlsx`,
+        bridgeMimeType: XLSX_TYPE,
+      };
+    }
+  }
+}
+
+/**
+ * Builds the requested export and hands it to the user. Completes once the download was started
+ * or the bridge message posted; any failure is passed on to the caller.
+ */
 export async function exportNotes(request: ExportRequest): Promise<void> {
-  void request;
-  await Promise.resolve();
+  const file = await buildExportFile(request);
+  await deliverExport(file.data, file.filename, file.bridgeMimeType);
 }
