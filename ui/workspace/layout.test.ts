@@ -1,0 +1,268 @@
+import { describe, expect, it } from 'vitest';
+import { bandGeometry } from './geometry';
+import {
+  type CalloutLayoutInput,
+  type CalloutMarker,
+  compactLabel,
+  laneMetrics,
+  laneOrder,
+  layoutCallouts,
+} from './layout';
+
+function note(id: string, time: number, extra: Partial<CalloutMarker> = {}): CalloutMarker {
+  return { id, time, note: 'shot1', isDraft: false, ...extra };
+}
+
+/** A work area of W × H with the band placed as the workspace places it. */
+function area(width: number, height: number, duration: number, markers: CalloutMarker[]) {
+  const band = bandGeometry(height);
+  const input: CalloutLayoutInput = {
+    width,
+    height,
+    bandTop: band.bandTop,
+    bandHeight: band.bandHeight,
+    duration,
+    markers,
+  };
+  return layoutCallouts(input);
+}
+
+function only(width: number, height: number, duration: number, marker: CalloutMarker) {
+  return area(width, height, duration, [marker])[0]!;
+}
+
+describe('lanes', () => {
+  it.each([
+    // height, band top, band height, lanes above/below, pitch above/below, order
+    [800, 346, 108, 3, 2, 104, 104, ['above 0', 'below 0', 'above 1', 'below 1', 'above 2']],
+    [600, 252, 96, 2, 1, 104, 104, ['above 0', 'below 0', 'above 1']],
+    [700, 296, 108, 3, 2, 278 / 3, 104, ['above 0', 'below 0', 'above 1', 'below 1', 'above 2']],
+  ])(
+    'a %i px high area: band top %i, height %i, %i lanes above, %i below',
+    (height, top, bandHeight, above, below, pitchAbove, pitchBelow, order) => {
+      const band = bandGeometry(height);
+      expect([band.bandTop, band.bandHeight]).toEqual([top, bandHeight]);
+      const lanes = laneMetrics(height, band.bandTop, band.bandHeight);
+      expect(lanes.lanesAbove).toBe(above);
+      expect(lanes.lanesBelow).toBe(below);
+      expect(lanes.pitchAbove).toBeCloseTo(pitchAbove, 10);
+      expect(lanes.pitchBelow).toBeCloseTo(pitchBelow, 10);
+      expect(laneOrder(above, below).map((l) => `${l.side} ${l.index}`)).toEqual(order);
+    },
+  );
+
+  it('places the worked notes of a 1200 × 800 area with a 100 s song', () => {
+    const layouts = area(1200, 800, 100, [
+      note('a', 10),
+      note('b', 12),
+      note('c', 30),
+      note('d', 90),
+    ]);
+    const pick = (i: number) => {
+      const l = layouts[i]!;
+      return [
+        l.x,
+        l.bubbleLeft,
+        l.bubbleTop,
+        l.bubbleWidth,
+        l.bubbleHeight,
+        l.align,
+        l.connectorX,
+        l.connectorY,
+      ];
+    };
+    expect(layouts.map((l) => l.dotY)).toEqual([400, 400, 400, 400]);
+    expect(pick(0)).toEqual([120, 148, 262, 176, 100, 'right', 130, 338]); // lane above 0
+    expect(pick(1)).toEqual([144, 172, 478, 176, 100, 'right', 154, 502]); // lane below 0
+    expect(pick(2)).toEqual([360, 388, 262, 176, 100, 'right', 370, 338]); // beside the first
+    expect(pick(3)).toEqual([1080, 876, 262, 176, 100, 'left', 1070, 338]); // left of its dot
+  });
+
+  it('fills lanes in order and falls back to lane above 0 when all are taken', () => {
+    const tops = area(
+      1200,
+      800,
+      100,
+      ['a', 'b', 'c', 'd', 'e', 'f'].map((id) => note(id, 10)),
+    ).map((l) => l.bubbleTop);
+    // above 0, below 0, above 1, below 1, above 2, then above 0 again
+    expect(tops).toEqual([262, 478, 158, 582, 54, 262]);
+  });
+
+  it('lifts a card of a lane below over the band when the area is too low for it', () => {
+    const l = only(1200, 300, 100, note('a', 10, { note: 'x'.repeat(200) }));
+    // lane above 0 of a 300 px area: max(18, 120 − 84) = 36
+    expect(l.bubbleTop).toBe(36);
+    const [, second] = area(1200, 300, 100, [note('a', 10), note('b', 10)]);
+    // lane below 0: min(300 − 100 − 18, 120 + 68 + 24) = 182
+    expect(second!.bubbleTop).toBe(182);
+  });
+
+  it.each([
+    // earlier card's dot, later card's dot, lane of the later card
+    ['20 px to the left: overlapping', 810, 846, 478],
+    ['20.5 px to the left: fits', 810, 845.5, 262],
+    ['20 px to the right: overlapping', 100, 296, 478],
+    ['20.5 px to the right: fits', 100, 296.5, 262],
+  ])('two spans %s', (_name, first, second, top) => {
+    const [a, b] = area(1200, 800, 1200, [note('a', first), note('b', second)]);
+    expect(a!.bubbleTop).toBe(262);
+    expect(b!.bubbleTop).toBe(top);
+  });
+});
+
+describe('automatic placement', () => {
+  it.each([
+    ['at 0.7 W: right of the dot', 70, 868, 'right'],
+    ['just past 0.7 W: left of the dot', 70.01, 1200 * 0.7001 - 204, 'left'],
+    ['at the very start: right', 0, 28, 'right'],
+    ['at the very end: left, clamped inside', 100, 996, 'left'],
+  ])('%s', (_name, time, left, align) => {
+    const l = only(1200, 800, 100, note('a', time));
+    expect(l.bubbleLeft).toBeCloseTo(left, 9);
+    expect(l.align).toBe(align);
+  });
+
+  it('keeps a card of a narrow area at the left margin', () => {
+    const l = only(100, 800, 100, note('a', 50));
+    expect(l.bubbleLeft).toBe(12);
+  });
+
+  it('orders by time and keeps the input order of equal times', () => {
+    const layouts = area(1200, 800, 100, [note('late', 50), note('b', 20), note('a', 20)]);
+    expect(layouts.map((l) => l.id)).toEqual(['b', 'a', 'late']);
+  });
+
+  it.each([
+    ['a zero width', 0, 800, 100, [note('a', 1)]],
+    ['a zero height', 1200, 0, 100, [note('a', 1)]],
+    ['no notes', 1200, 800, 100, []],
+    ['a zero duration', 1200, 800, 0, [note('a', 1)]],
+  ])('is empty for %s', (_name, width, height, duration, markers) => {
+    expect(area(width, height, duration, markers)).toEqual([]);
+  });
+});
+
+describe('card sizes', () => {
+  const size = (extra: Partial<CalloutMarker>) => {
+    const l = only(1200, 800, 100, note('a', 10, extra));
+    return [l.bubbleWidth, l.bubbleHeight];
+  };
+
+  it.each([
+    [0, 176, 100],
+    [6, 176, 100],
+    [7, 152 + 3.6 * 7, 100],
+    [46, 152 + 3.6 * 46, 100],
+    [47, 320, 100],
+    [68, 320, 100],
+    [69, 320, 118],
+    [102, 320, 118],
+    [103, 320, 136],
+    [136, 320, 136],
+    [137, 320, 154],
+    [2000, 320, 154],
+  ])('a note of %i characters is %d × %d', (length, width, height) => {
+    const [w, h] = size({ note: `  ${'n'.repeat(length)}\n ` });
+    expect(w).toBeCloseTo(width, 9);
+    expect(h).toBe(height);
+  });
+
+  it('adds 16 to the height of a draft', () => {
+    expect(size({ isDraft: true })).toEqual([176, 116]);
+    expect(size({ isDraft: true, note: 'n'.repeat(137) })).toEqual([320, 170]);
+  });
+
+  it('counts characters beyond U+FFFF as two units', () => {
+    // 35 astral characters are 70 units: three rows.
+    expect(size({ note: '😀'.repeat(35) })).toEqual([320, 118]);
+  });
+
+  it.each([
+    ['empty: "Cue"', '', 96],
+    ['3 units', 'abc', 96],
+    ['4 units', 'abcd', 100],
+    ['an astral pair of 4 units', '😀😀', 100],
+    ['cut to 3 characters and "..."', 'abcdefgh', 124],
+    ['astral cut label of 9 units', '😀😀😀😀😀', 156],
+  ])('a collapsed note, %s, is %d wide and 68 high', (_name, text, width) => {
+    expect(size({ note: text, isCollapsed: true })).toEqual([width, 68]);
+  });
+
+  it('uses the stored size, clamped, and ignores it while collapsed', () => {
+    const stored = { bubbleSize: { widthRatio: 0.25, heightRatio: 0.25 } };
+    expect(size(stored)).toEqual([300, 200]);
+    expect(size({ ...stored, isCollapsed: true })).toEqual([124, 68]);
+    expect(size({ ...stored, isCollapsed: false })).toEqual([300, 200]);
+    expect(size({ bubbleSize: { widthRatio: 0.01, heightRatio: 0.01 } })).toEqual([176, 104]);
+    expect(size({ bubbleSize: { widthRatio: 2, heightRatio: 2 } })).toEqual([1176, 764]);
+  });
+});
+
+describe('stored positions and connector bends', () => {
+  it('places the stored-position draft of the worked example', () => {
+    const l = only(
+      1200,
+      800,
+      100,
+      note('a', 50, { isDraft: true, bubblePosition: { xRatio: 0.5, yRatio: 0.01 } }),
+    );
+    expect([l.bubbleLeft, l.bubbleTop, l.bubbleWidth, l.bubbleHeight]).toEqual([600, 18, 176, 116]);
+    expect([l.align, l.connectorX, l.connectorY]).toEqual(['right', 582, 110]);
+  });
+
+  it.each([
+    ['near the bottom right', 0.99, 0.99, 1012, 682],
+    ['off the top left', -0.5, -0.5, 12, 18],
+  ])('clamps a stored position %s to the margins', (_name, xRatio, yRatio, left, top) => {
+    const l = only(1200, 800, 100, note('a', 10, { bubblePosition: { xRatio, yRatio } }));
+    expect([l.bubbleLeft, l.bubbleTop]).toEqual([left, top]);
+  });
+
+  it('keeps stored-position cards out of the lanes', () => {
+    const [, b] = area(1200, 800, 100, [
+      note('a', 10, { bubblePosition: { xRatio: 0.1, yRatio: 0.3 } }),
+      note('b', 10),
+    ]);
+    expect(b!.bubbleTop).toBe(262);
+  });
+
+  it.each([
+    // card top → bend y, with the dot at 400 and cards 100 high
+    ['the dot inside the card', 380, 400],
+    ['the dot 5 px under the card top', 395, 413],
+    ['the dot above the card', 420, 444],
+    ['the dot below the card', 200, 276],
+  ])('bends at the dot height, kept 18 px inside: %s', (_name, top, bendY) => {
+    const l = only(
+      1200,
+      800,
+      100,
+      note('a', 10, { bubblePosition: { xRatio: 0.5, yRatio: top / 800 } }),
+    );
+    expect(l.bubbleTop).toBe(top);
+    expect(l.connectorY).toBe(bendY);
+  });
+
+  it('bends on the far side of a card placed left of its dot', () => {
+    const l = only(1200, 800, 100, note('a', 50, { bubblePosition: { xRatio: 0.1, yRatio: 0.1 } }));
+    expect(l.align).toBe('left');
+    expect(l.connectorX).toBe(120 + 176 + 18);
+  });
+});
+
+describe('compactLabel', () => {
+  it.each([
+    ['', 'Cue'],
+    [' \n\t\u00a0\u2028 ', 'Cue'],
+    ['abcd', 'abcd'],
+    ['  a \n\n b  ', 'a b'],
+    ['abcde', 'abc...'],
+    [' a\n\nb  c ', 'a b...'],
+    ['😀😀😀😀', '😀😀😀😀'],
+    ['😀😀😀😀😀', '😀😀😀...'],
+    ['a😀bc😀d', 'a😀b...'],
+  ])('%j → %j', (text, label) => {
+    expect(compactLabel(text)).toBe(label);
+  });
+});

@@ -1,0 +1,165 @@
+import type { Marker } from '../controller/types';
+import { clamp } from '../lib/clamp';
+import { trimmedLength } from '../lib/text';
+
+/** The computed geometry of one note card, in px of the work area's inner box (y down). */
+export interface CalloutLayout {
+  id: string;
+  /** The cue dot's x: the note's position along the song times the width (not clamped). */
+  x: number;
+  /** The cue dot's y: the band's centre line. */
+  dotY: number;
+  bubbleLeft: number;
+  bubbleTop: number;
+  bubbleWidth: number;
+  bubbleHeight: number;
+  /** "right" when the card's centre is at or right of the dot. */
+  align: 'left' | 'right';
+  /** Where the connector bends: dot → bend, then horizontally to the card's near edge. */
+  connectorX: number;
+  connectorY: number;
+}
+
+export type CalloutMarker = Pick<
+  Marker,
+  'id' | 'time' | 'note' | 'isDraft' | 'isCollapsed' | 'bubblePosition' | 'bubbleSize'
+>;
+
+export interface CalloutLayoutInput {
+  width: number;
+  height: number;
+  bandTop: number;
+  bandHeight: number;
+  duration: number;
+  markers: readonly CalloutMarker[];
+}
+
+export interface Lane {
+  side: 'above' | 'below';
+  index: number;
+  spans: { start: number; end: number }[];
+}
+
+const EDGE_X = 12;
+const EDGE_Y = 18;
+const LANE_GAP = 20;
+const DOT_GAP = 28;
+const MIN_WIDTH = 176;
+const MIN_HEIGHT = 104;
+
+/**
+ * The label of a collapsed note: white-space runs folded to one space and trimmed; "Cue" when
+ * nothing is left; short notes whole; otherwise the first 3 characters (code points) + "...".
+ */
+export function compactLabel(note: string): string {
+  const folded = note.replace(/\s+/g, ' ').trim();
+  if (folded.length === 0) return 'Cue';
+  const characters = Array.from(folded);
+  if (characters.length <= 4) return folded;
+  return `${characters.slice(0, 3).join('')}...`;
+}
+
+/** Room, lane counts and lane pitch above and below the band. */
+export function laneMetrics(height: number, bandTop: number, bandHeight: number) {
+  const roomAbove = Math.max(90, bandTop - 18);
+  const roomBelow = Math.max(90, height - (bandTop + bandHeight) - 72);
+  const lanesAbove = Math.max(1, Math.min(3, Math.floor(roomAbove / 92)));
+  const lanesBelow = Math.max(1, Math.min(3, Math.floor(roomBelow / 92)));
+  return {
+    roomAbove,
+    roomBelow,
+    lanesAbove,
+    lanesBelow,
+    pitchAbove: Math.max(72, Math.min(104, roomAbove / lanesAbove)),
+    pitchBelow: Math.max(72, Math.min(104, roomBelow / lanesBelow)),
+  };
+}
+
+/** Lanes in the order they are tried: above 0, below 0, above 1, below 1, ... */
+export function laneOrder(lanesAbove: number, lanesBelow: number): Lane[] {
+  const lanes: Lane[] = [];
+  for (let i = 0; i < Math.max(lanesAbove, lanesBelow); i += 1) {
+    if (i < lanesAbove) lanes.push({ side: 'above', index: i, spans: [] });
+    if (i < lanesBelow) lanes.push({ side: 'below', index: i, spans: [] });
+  }
+  return lanes;
+}
+
+function fitsLane(lane: Lane, left: number, right: number): boolean {
+  return lane.spans.every((span) => right < span.start - LANE_GAP || left > span.end + LANE_GAP);
+}
+
+function cardSize(marker: CalloutMarker, width: number, height: number) {
+  if (marker.isCollapsed === true) {
+    return {
+      width: clamp(52 + 12 * compactLabel(marker.note).length, 96, 156),
+      height: 68,
+    };
+  }
+  if (marker.bubbleSize) {
+    return {
+      width: clamp(marker.bubbleSize.widthRatio * width, MIN_WIDTH, width - 24),
+      height: clamp(marker.bubbleSize.heightRatio * height, MIN_HEIGHT, height - 36),
+    };
+  }
+  const length = trimmedLength(marker.note);
+  return {
+    width: clamp(152 + 3.6 * length, MIN_WIDTH, 320),
+    height: 64 + clamp(Math.ceil(Math.max(length, 36) / 34), 2, 5) * 18 + (marker.isDraft ? 16 : 0),
+  };
+}
+
+/**
+ * Places every note's card: stored positions and sizes are kept (clamped to the margins),
+ * the rest go beside their dot in the first of up to three lanes above and three below the
+ * band where they keep 20 px clear of the cards already there. Pure; greedy in time order.
+ */
+export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
+  const { width: W, height: H, bandTop, bandHeight, duration } = input;
+  if (W === 0 || H === 0 || input.markers.length === 0 || !(duration > 0)) return [];
+
+  const dotY = bandTop + bandHeight / 2;
+  const { lanesAbove, lanesBelow, pitchAbove, pitchBelow } = laneMetrics(H, bandTop, bandHeight);
+  const lanes = laneOrder(lanesAbove, lanesBelow);
+
+  // Array#sort is stable, so equal times keep their input order.
+  const ordered = [...input.markers].sort((a, b) => a.time - b.time);
+  const layouts: CalloutLayout[] = [];
+  for (const marker of ordered) {
+    const x = (marker.time / duration) * W;
+    const size = cardSize(marker, W, H);
+    let left: number;
+    let top: number;
+    if (marker.bubblePosition) {
+      left = clamp(marker.bubblePosition.xRatio * W, EDGE_X, W - size.width - EDGE_X);
+      top = clamp(marker.bubblePosition.yRatio * H, EDGE_Y, H - size.height - EDGE_Y);
+    } else {
+      const candidate = x > 0.7 * W ? x - size.width - DOT_GAP : x + DOT_GAP;
+      left = clamp(candidate, EDGE_X, W - size.width - EDGE_X);
+      const right = left + size.width;
+      const lane = lanes.find((l) => fitsLane(l, left, right)) ?? lanes[0]!;
+      lane.spans.push({ start: left, end: right });
+      top =
+        lane.side === 'above'
+          ? Math.max(EDGE_Y, bandTop - 84 - lane.index * pitchAbove)
+          : Math.min(H - size.height - EDGE_Y, bandTop + bandHeight + 24 + lane.index * pitchBelow);
+    }
+    const align = left + size.width / 2 >= x ? 'right' : 'left';
+    let bendY = dotY;
+    if (dotY < top) bendY = top + 24;
+    else if (dotY > top + size.height) bendY = top + size.height - 24;
+    layouts.push({
+      id: marker.id,
+      x,
+      dotY,
+      bubbleLeft: left,
+      bubbleTop: top,
+      bubbleWidth: size.width,
+      bubbleHeight: size.height,
+      align,
+      connectorX: align === 'right' ? left - 18 : left + size.width + 18,
+      connectorY: clamp(bendY, top + 18, top + size.height - 18),
+    });
+  }
+  return layouts;
+}
