@@ -1,25 +1,78 @@
-import type { TopBarProps } from './viewProps';
 import { formatClock } from '../lib/clock';
+import { ClickModeSwitcher, ThemeSwitcher } from './Switchers';
+import type { ExportFormat } from './types';
+import type { TopBarProps } from './viewProps';
 
-// Plain top bar; the full toolbar and status rail replace it.
+const EXPORT_BUTTONS: readonly { format: ExportFormat; label: string }[] = [
+  { format: 'text', label: 'Text' },
+  { format: 'excel', label: 'Excel' },
+  { format: 'capcut', label: 'CapCut' },
+];
+
+/** The toolbar above the workspace: transport, settings, exports, Nuke, and the status rail. */
 export function TopBar(props: TopBarProps) {
   return (
     <header class="top-bar">
-      <button
-        type="button"
-        class="primary-button primary-button--toolbar"
-        onClick={props.onUploadClick}
-      >
-        {props.isLoadingAudio ? 'Reading...' : 'Replace'}
-      </button>
-      <button type="button" class="transport__play" onClick={props.onTogglePlayback}>
-        {props.isPlaying ? 'Pause' : 'Play'}
-      </button>
-      <strong title={props.audioFileName}>{props.audioFileName}</strong>
-      <span class="transport__clock">
-        {formatClock(props.currentTime)} / {formatClock(props.audioDuration)}
-      </span>
-      <p class="status-rail__text">{props.statusText}</p>
+      <div class="top-bar__main">
+        <div class="top-bar__cluster top-bar__cluster--transport">
+          <button
+            type="button"
+            class="primary-button primary-button--toolbar"
+            onClick={props.onUploadClick}
+          >
+            {props.isLoadingAudio ? 'Reading...' : 'Replace'}
+          </button>
+          <div class="transport">
+            <button type="button" class="transport__play" onClick={props.onTogglePlayback}>
+              {props.isPlaying ? 'Pause' : 'Play'}
+            </button>
+            <div class="transport__meta">
+              <strong title={props.audioFileName}>{props.audioFileName}</strong>
+              <div class="transport__subline">
+                <span class="transport__clock">
+                  {`${formatClock(props.currentTime)} / ${formatClock(props.audioDuration)}`}
+                </span>
+              </div>
+            </div>
+          </div>
+        </div>
+        <div class="top-bar__cluster top-bar__cluster--controls">
+          <ThemeSwitcher theme={props.theme} onThemeChange={props.onThemeChange} />
+          <ClickModeSwitcher
+            clickMode={props.clickMode}
+            onClickModeChange={props.onClickModeChange}
+          />
+          <div class="export-cluster">
+            {EXPORT_BUTTONS.map((button) => (
+              <button
+                key={button.format}
+                type="button"
+                onClick={() => props.onExport(button.format)}
+              >
+                {button.label}
+              </button>
+            ))}
+          </div>
+          <button
+            type="button"
+            class="danger-button danger-button--toolbar"
+            disabled={!props.canNukeNotes}
+            onClick={props.onRequestNukeNotes}
+          >
+            Nuke
+          </button>
+        </div>
+      </div>
+      <div class="top-bar__status-rail" role="status" aria-live="polite">
+        <span class="status-chip-inline">{`${props.markerCount} cues`}</span>
+        <span class="status-rail__text" title={props.statusText}>
+          {props.statusText}
+        </span>
+        <span class="status-rail__divider" aria-hidden="true" />
+        <span class="status-rail__text status-rail__text--muted" title={props.autosaveText}>
+          {props.autosaveText}
+        </span>
+      </div>
     </header>
   );
 }
