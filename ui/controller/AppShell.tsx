@@ -1,24 +1,164 @@
-import { useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
+import { WaveformWorkspace } from '../workspace/WaveformWorkspace';
+import { useDraftPersistence } from './autosave/useDraftPersistence';
+import { readClickModePreference, readThemePreference } from './autosave/preferences';
+import { ConfirmModal } from './ConfirmModal';
+import { autosaveText, canNukeNotes, markerCount } from './derived';
 import { EmptyState } from './EmptyState';
-import { initialState } from './state';
+import { ErrorBanner } from './ErrorBanner';
+import { EXPORT_FAILED, exportCurrentNotes } from './exportCurrentNotes';
+import {
+  detectInstalled,
+  installHintFor,
+  promptInstall,
+  readInstallPlatform,
+  useInstallEvents,
+  type InstallPlatform,
+} from './install';
+import { failureMessage } from '../lib/failure';
+import { ShellController, type ShellDeps } from './shellController';
+import { initialState, type AppState } from './state';
+import { TopBar } from './TopBar';
+import type { ExportFormat } from './types';
 
-// Minimal shell: the start panel only. The storyboard controller replaces this.
-export function AppShell() {
-  const [state] = useState(() => initialState('contrast', 'quick', false));
+export interface AppShellProps {
+  /** Replaces parts of the outside world (decoder, draft deletion, URLs); tests use it. */
+  deps?: Partial<ShellDeps>;
+}
+
+function startingState(): AppState {
+  const installed = typeof window === 'undefined' ? false : detectInstalled(window);
+  return initialState(readThemePreference(), readClickModePreference(), installed);
+}
+
+/** The state of the store, redrawn after every update that changed it. */
+function useStoreState(controller: ShellController): AppState {
+  const [state, setState] = useState(() => controller.store.getState());
+  useLayoutEffect(() => {
+    setState(controller.store.getState());
+    return controller.store.subscribe(setState);
+  }, [controller]);
+  return state;
+}
+
+/** The root view: owns all storyboard state and hands values and callbacks to the views. */
+export function AppShell(props: AppShellProps) {
+  const [controller] = useState(() => new ShellController(startingState(), props.deps));
+  const [installPlatform] = useState<InstallPlatform | null>(() =>
+    typeof location === 'undefined' ? null : readInstallPlatform(location.search),
+  );
+  const state = useStoreState(controller);
+
+  useEffect(() => {
+    controller.start();
+    return () => controller.teardown();
+  }, [controller]);
+
+  useDraftPersistence(state, controller.update, controller.installObjectUrl);
+  useInstallEvents(controller.update);
+
+  const [callbacks] = useState(() => ({
+    onExport: (format: ExportFormat) => {
+      exportCurrentNotes(controller.store.getState(), format, controller.update).catch(
+        (error: unknown) => {
+          controller.update((s) => ({ ...s, errorText: failureMessage(error, EXPORT_FAILED) }));
+        },
+      );
+    },
+    promptInstall: () => {
+      void promptInstall(controller.store.getState(), controller.update);
+    },
+  }));
+
+  const audio = state.loadedAudio;
+  const shellClass = `app-shell theme--${state.theme}${state.isNuking ? ' app-shell--nuking' : ''}`;
+
   return (
-    <div class={`app-shell theme--${state.theme}`}>
+    <div class={shellClass}>
       <div class="app-ambient" aria-hidden="true" />
-      <EmptyState
-        clickMode={state.clickMode}
-        theme={state.theme}
-        isLoadingAudio={state.isLoadingAudio}
-        installHint={null}
-        canPromptInstall={false}
-        openFileChooser={() => undefined}
-        onThemeChange={() => undefined}
-        onClickModeChange={() => undefined}
-        promptInstall={() => undefined}
+      <input
+        ref={controller.attachFileInput}
+        class="sr-only"
+        type="file"
+        accept="audio/*"
+        aria-label="Choose an audio file"
+        tabIndex={-1}
+        onChange={controller.onFileChosen}
       />
+      {audio === null ? (
+        <EmptyState
+          clickMode={state.clickMode}
+          theme={state.theme}
+          isLoadingAudio={state.isLoadingAudio}
+          installHint={installHintFor(
+            installPlatform,
+            state.installPrompt !== null,
+            state.isInstalled,
+          )}
+          canPromptInstall={state.installPrompt !== null}
+          openFileChooser={controller.openFileChooser}
+          onThemeChange={controller.onThemeChange}
+          onClickModeChange={controller.onClickModeChange}
+          promptInstall={callbacks.promptInstall}
+        />
+      ) : (
+        <>
+          <TopBar
+            audioDuration={audio.duration}
+            audioFileName={audio.fileName}
+            autosaveText={autosaveText(state)}
+            canNukeNotes={canNukeNotes(state)}
+            clickMode={state.clickMode}
+            currentTime={state.currentTime}
+            isLoadingAudio={state.isLoadingAudio}
+            isPlaying={state.isPlaying}
+            markerCount={markerCount(state)}
+            statusText={state.statusText}
+            theme={state.theme}
+            onUploadClick={controller.openFileChooser}
+            onTogglePlayback={controller.playback.togglePlayback}
+            onThemeChange={controller.onThemeChange}
+            onClickModeChange={controller.onClickModeChange}
+            onExport={callbacks.onExport}
+            onRequestNukeNotes={controller.requestNuke}
+          />
+          <WaveformWorkspace
+            clickMode={state.clickMode}
+            currentTime={state.currentTime}
+            duration={audio.duration}
+            peaks={audio.peaks}
+            markers={state.markers}
+            selectedMarkerId={state.selectedMarkerId}
+            editingMarkerId={state.editingMarkerId}
+            theme={state.theme}
+            onWaveformPress={controller.onWaveformPress}
+            onWorkspaceBackgroundPress={controller.onWorkspaceBackgroundPress}
+            onBeginMarkerTimelineScrub={controller.playback.onBeginMarkerTimelineScrub}
+            onScrubMarkerTimeline={controller.playback.onScrubMarkerTimeline}
+            onEndMarkerTimelineScrub={controller.playback.onEndMarkerTimelineScrub}
+            onSelectMarker={controller.onSelectMarker}
+            onEditMarker={controller.onEditMarker}
+            onStopEditingMarker={controller.onStopEditingMarker}
+            onConfirmMarker={controller.onConfirmMarker}
+            onDeleteMarker={controller.onDeleteMarker}
+            onChangeMarkerNote={controller.onChangeMarkerNote}
+            onChangeMarkerTone={controller.onChangeMarkerTone}
+            onToggleMarkerCollapse={controller.onToggleMarkerCollapse}
+            onDragMarker={controller.onDragMarker}
+            onResizeMarker={controller.onResizeMarker}
+            onSeek={controller.playback.seekTo}
+          />
+          <audio ref={controller.attachPlayerElement} preload="metadata" />
+        </>
+      )}
+      {state.isNukeConfirmOpen && (
+        <ConfirmModal
+          onCancel={controller.cancelNuke}
+          onConfirm={controller.confirmNuke}
+          onEscape={controller.closeNukeDialog}
+        />
+      )}
+      {state.errorText ? <ErrorBanner text={state.errorText} /> : null}
     </div>
   );
 }

@@ -1,0 +1,311 @@
+import { failureMessage } from '../lib/failure';
+import {
+  PLAY_FAILED,
+  PREVIEW_FAILED,
+  beginScrubState,
+  clampToSong,
+  endScrubState,
+  jumpStatus,
+  moveScrubState,
+  pausedStatus,
+  playingStatus,
+  retimeMarker,
+  withCurrentTime,
+} from './operations/playback';
+import { PLAYER_EVENTS, isIgnorablePreviewFailure, startPlayer, type Player } from './player';
+import { SpaceKeyTracker } from './spaceKey';
+import type { ShellStore } from './store';
+
+/** The longest one pass of the preview loop plays before it starts again. */
+export const PREVIEW_WINDOW_MS = 3000;
+
+/** The preview loop while a cue's dot is dragged along the waveform. */
+export interface ScrubLoop {
+  active: boolean;
+  /** Raised by every start and stop; pending work carrying an older token does nothing. */
+  loopToken: number;
+  markerId: string | null;
+  time: number;
+}
+
+/**
+ * The transport: the one hidden player, the playhead that follows it once per display frame
+ * while it plays, the Space key, and the scrub preview loop. Holds the values no view shows
+ * (player, loop, timers, Space flags) and writes what views show through the store.
+ */
+export class PlaybackController {
+  readonly space: SpaceKeyTracker;
+  private player: Player | null = null;
+  private detachPlayerEvents: (() => void) | null = null;
+  private loop: ScrubLoop = { active: false, loopToken: 0, markerId: null, time: 0 };
+  private restartTimer: ReturnType<typeof setTimeout> | null = null;
+  private frame: number | null = null;
+  private disposed = false;
+
+  constructor(private readonly store: ShellStore) {
+    this.space = new SpaceKeyTracker({
+      isActive: () => this.hasSong(),
+      onTap: () => this.togglePlayback(),
+    });
+  }
+
+  /** The loop's current record (a copy, for inspection). */
+  get scrubLoop(): ScrubLoop {
+    return { ...this.loop };
+  }
+
+  get hasPendingRestart(): boolean {
+    return this.restartTimer !== null;
+  }
+
+  /**
+   * Connects the player. When `events` is given (the audio element itself), its notifications
+   * drive the playhead; `null` disconnects.
+   */
+  attachPlayer(player: Player | null, events?: EventTarget): void {
+    this.detachPlayerEvents?.();
+    this.detachPlayerEvents = null;
+    this.cancelFrame();
+    this.player = player;
+    if (!player || !events) return;
+    const onStarted = () => this.requestFrame();
+    const onStopped = () => {
+      this.cancelFrame();
+      this.refreshFromPlayer();
+    };
+    const onMoved = () => this.refreshFromPlayer();
+    const pairs: [string, () => void][] = [
+      ...PLAYER_EVENTS.started.map((name): [string, () => void] => [name, onStarted]),
+      ...PLAYER_EVENTS.stopped.map((name): [string, () => void] => [name, onStopped]),
+      ...PLAYER_EVENTS.moved.map((name): [string, () => void] => [name, onMoved]),
+    ];
+    for (const [name, handler] of pairs) events.addEventListener(name, handler);
+    this.detachPlayerEvents = () => {
+      for (const [name, handler] of pairs) events.removeEventListener(name, handler);
+    };
+  }
+
+  hasSong(): boolean {
+    return this.player !== null && this.store.getState().loadedAudio !== null;
+  }
+
+  private setPlayhead(time: number): void {
+    this.store.update((s) => withCurrentTime(s, time));
+  }
+
+  // ---- transport ---------------------------------------------------------------------------
+
+  readonly togglePlayback = (): void => {
+    if (!this.hasSong()) return;
+    this.stopPreview();
+    const player = this.player!;
+    if (player.paused) {
+      this.store.update(playingStatus);
+      this.playFrom(this.store.getState().currentTime);
+    } else {
+      player.pause();
+      const position = player.currentTime;
+      this.store.update((s) => pausedStatus(s, position));
+    }
+  };
+
+  /** Starts the player, from the given time when there is one. Every failure is reported. */
+  playFrom(time?: number): void {
+    if (!this.hasSong()) return;
+    const player = this.player!;
+    if (time !== undefined) {
+      const t = clampToSong(this.store.getState(), time);
+      player.currentTime = t;
+      this.setPlayhead(t);
+    }
+    startPlayer(player).then(
+      () => {
+        if (this.disposed) return;
+        this.store.update((s) => (s.errorText === null ? s : { ...s, errorText: null }));
+      },
+      (error: unknown) => {
+        if (this.disposed) return;
+        this.store.update((s) => ({ ...s, errorText: failureMessage(error, PLAY_FAILED) }));
+      },
+    );
+  }
+
+  /** Moves the player and the playhead; playback neither starts nor stops. */
+  readonly seekTo = (time: number): void => {
+    if (!this.hasSong()) return;
+    const t = clampToSong(this.store.getState(), time);
+    this.player!.currentTime = t;
+    this.setPlayhead(t);
+  };
+
+  /** Copies the player's position and running state into the state. */
+  refreshFromPlayer(): void {
+    const player = this.player;
+    if (!player || this.disposed) return;
+    const time = player.currentTime;
+    const playing = !player.paused;
+    this.store.update((s) =>
+      s.currentTime === time && s.isPlaying === playing
+        ? s
+        : { ...s, currentTime: time, isPlaying: playing },
+    );
+  }
+
+  private requestFrame(): void {
+    this.cancelFrame();
+    if (this.disposed) return;
+    this.frame = requestAnimationFrame(this.onFrame);
+  }
+
+  private readonly onFrame = (): void => {
+    this.frame = null;
+    this.refreshFromPlayer();
+    if (this.player && !this.player.paused && !this.disposed) {
+      this.frame = requestAnimationFrame(this.onFrame);
+    }
+  };
+
+  private cancelFrame(): void {
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    this.frame = null;
+  }
+
+  // ---- hold-Space jump ---------------------------------------------------------------------
+
+  /** A waveform press while Space is held plays from there; releasing Space will not pause. */
+  jumpTo(fraction: number): void {
+    if (!this.hasSong()) return;
+    const t = clampToSong(
+      this.store.getState(),
+      this.store.getState().loadedAudio!.duration * fraction,
+    );
+    this.space.markJump();
+    this.store.update((s) => jumpStatus(s, t));
+    this.playFrom(t);
+  }
+
+  // ---- preview loop ------------------------------------------------------------------------
+
+  private clearRestartTimer(): void {
+    if (this.restartTimer !== null) clearTimeout(this.restartTimer);
+    this.restartTimer = null;
+  }
+
+  private isCurrent(token: number): boolean {
+    return this.loop.active && this.loop.loopToken === token && !this.disposed;
+  }
+
+  startPreviewAt(id: string, time: number): void {
+    const t = clampToSong(this.store.getState(), time);
+    const token = this.loop.loopToken + 1;
+    this.loop = { active: true, loopToken: token, markerId: id, time: t };
+    this.clearRestartTimer();
+    const player = this.player;
+    if (player && !player.paused) {
+      // Already sounding: jump without a pause so the sound stays continuous while dragging.
+      player.currentTime = t;
+      this.setPlayhead(t);
+      this.schedulePreviewRestart(token);
+    } else {
+      this.playPreviewSegment(token, t);
+    }
+  }
+
+  playPreviewSegment(token: number, time: number): void {
+    if (!this.hasSong()) return;
+    const t = clampToSong(this.store.getState(), time);
+    if (!this.isCurrent(token)) return;
+    const player = this.player!;
+    player.pause();
+    player.currentTime = t;
+    this.setPlayhead(t);
+    startPlayer(player).then(
+      () => {
+        if (!this.isCurrent(token)) return;
+        this.store.update((s) =>
+          s.errorText === null && s.isPlaying ? s : { ...s, errorText: null, isPlaying: true },
+        );
+        this.schedulePreviewRestart(token);
+      },
+      (error: unknown) => {
+        if (!this.isCurrent(token) || isIgnorablePreviewFailure(error)) return;
+        this.store.update((s) => ({ ...s, errorText: failureMessage(error, PREVIEW_FAILED) }));
+      },
+    );
+  }
+
+  schedulePreviewRestart(token: number): void {
+    this.clearRestartTimer();
+    if (!this.hasSong() || !this.isCurrent(token)) return;
+    const duration = this.store.getState().loadedAudio!.duration;
+    const remaining = Math.max(0, (duration - this.loop.time) * 1000);
+    if (remaining === 0) return;
+    this.restartTimer = setTimeout(
+      () => {
+        this.restartTimer = null;
+        if (this.isCurrent(token)) this.playPreviewSegment(token, this.loop.time);
+      },
+      Math.min(PREVIEW_WINDOW_MS, remaining),
+    );
+  }
+
+  /**
+   * Ends the loop. With a time, the player is parked there even when no loop ran; without one,
+   * only a running loop is affected.
+   */
+  stopPreview(time?: number): void {
+    const wasActive = this.loop.active;
+    this.clearRestartTimer();
+    const state = this.store.getState();
+    this.loop = {
+      active: false,
+      loopToken: this.loop.loopToken + 1,
+      markerId: null,
+      time: time !== undefined ? clampToSong(state, time) : this.loop.time,
+    };
+    if (!this.hasSong()) return;
+    if (!wasActive && time === undefined) return;
+    const player = this.player!;
+    const p = clampToSong(state, time !== undefined ? time : player.currentTime);
+    if (wasActive) {
+      player.pause();
+      this.store.update((s) => (s.isPlaying ? { ...s, isPlaying: false } : s));
+    }
+    player.currentTime = p;
+    this.setPlayhead(p);
+  }
+
+  // ---- re-timing a cue by its dot ----------------------------------------------------------
+
+  readonly onBeginMarkerTimelineScrub = (id: string, fraction: number): void => {
+    const retimed = retimeMarker(this.store.getState(), id, fraction);
+    if (!retimed) return;
+    this.store.update(() => beginScrubState(retimed.state, id, retimed.time));
+    this.startPreviewAt(id, retimed.time);
+  };
+
+  readonly onScrubMarkerTimeline = (id: string, fraction: number): void => {
+    const retimed = retimeMarker(this.store.getState(), id, fraction);
+    if (!retimed) return;
+    this.store.update(() => moveScrubState(retimed.state, id));
+    this.startPreviewAt(id, retimed.time);
+  };
+
+  readonly onEndMarkerTimelineScrub = (id: string, fraction: number): void => {
+    const retimed = retimeMarker(this.store.getState(), id, fraction);
+    if (retimed) this.store.update(() => retimed.state);
+    this.stopPreview(retimed?.time);
+    if (retimed) this.store.update((s) => endScrubState(s, id, retimed.time));
+  };
+
+  // ---- teardown ----------------------------------------------------------------------------
+
+  dispose(): void {
+    this.stopPreview();
+    this.clearRestartTimer();
+    this.cancelFrame();
+    this.attachPlayer(null);
+    this.space.blur();
+    this.disposed = true;
+  }
+}

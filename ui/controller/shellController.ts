@@ -1,0 +1,278 @@
+import { clearDraft } from './autosave/draftStore';
+import { browserEnv, type OperationEnv } from './env';
+import { beginLoad, failLoad, installLoadedAudio } from './operations/loading';
+import * as markerOps from './operations/markers';
+import * as loadingOps from './operations/loading';
+import * as nukeOps from './operations/nuke';
+import { PlaybackController } from './playbackController';
+import type { AppState } from './state';
+import { createShellStore, type SubscribableStore } from './store';
+import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from './types';
+import { extractPeaks, type PeakEnvelope } from '../workspace/peaks';
+
+/** The outside world the controller's effects go through; tests replace any of it. */
+export interface ShellDeps {
+  env: OperationEnv;
+  decode(file: Blob): Promise<PeakEnvelope>;
+  clearDraft(): Promise<void>;
+  createObjectURL(blob: Blob): string;
+  revokeObjectURL(url: string): void;
+  /** Where the window-level key and focus listeners go. */
+  window: Pick<Window, 'addEventListener' | 'removeEventListener'> | null;
+}
+
+export function browserDeps(): ShellDeps {
+  return {
+    env: browserEnv,
+    decode: (file) => extractPeaks(file),
+    clearDraft,
+    createObjectURL: (blob) => URL.createObjectURL(blob),
+    revokeObjectURL: (url) => URL.revokeObjectURL(url),
+    window: typeof window === 'undefined' ? null : window,
+  };
+}
+
+/**
+ * The effect layer around the pure operations: it owns the store, the transport, the song's
+ * temporary URL, the nuke timer and the window listeners, and exposes every view callback as a
+ * stable function.
+ */
+export class ShellController {
+  readonly store: SubscribableStore;
+  readonly playback: PlaybackController;
+  private readonly deps: ShellDeps;
+  private objectUrl: string | null = null;
+  private nukeTimer: ReturnType<typeof setTimeout> | null = null;
+  /** Raised by every load; a decode that finishes after a newer load began is dropped. */
+  private loadSequence = 0;
+  private fileInput: HTMLInputElement | null = null;
+  private playerElement: HTMLAudioElement | null = null;
+  private playerSource: string | null = null;
+  private unsubscribe: (() => void) | null = null;
+  private started = false;
+  private disposed = false;
+
+  constructor(initial: AppState, deps: Partial<ShellDeps> = {}) {
+    this.deps = { ...browserDeps(), ...deps };
+    this.store = createShellStore(initial);
+    this.playback = new PlaybackController(this.store);
+    // The player follows the song at once, in the same turn as the update that replaced it.
+    this.unsubscribe = this.store.subscribe((state) => this.syncPlayerSource(state));
+  }
+
+  readonly update = (fn: (s: AppState) => AppState): void => this.store.update(fn);
+
+  /** Starts listening to the window. */
+  start(): void {
+    if (this.started || this.disposed) return;
+    this.started = true;
+    const win = this.deps.window;
+    win?.addEventListener('keydown', this.playback.space.keyDown);
+    win?.addEventListener('keyup', this.playback.space.keyUp);
+    win?.addEventListener('blur', this.playback.space.blur);
+  }
+
+  /** Releases timers, the temporary URL, listeners and pending frames. */
+  teardown(): void {
+    if (this.disposed) return;
+    this.disposed = true;
+    const win = this.deps.window;
+    win?.removeEventListener('keydown', this.playback.space.keyDown);
+    win?.removeEventListener('keyup', this.playback.space.keyUp);
+    win?.removeEventListener('blur', this.playback.space.blur);
+    this.clearNukeTimer();
+    this.playback.dispose();
+    this.unsubscribe?.();
+    this.unsubscribe = null;
+    if (this.objectUrl !== null) this.deps.revokeObjectURL(this.objectUrl);
+    this.objectUrl = null;
+    this.loadSequence += 1;
+  }
+
+  /**
+   * Makes a temporary URL for a song file, releases the one in use and remembers the new one.
+   * Loading and restoring a draft both go through here.
+   */
+  readonly installObjectUrl = (blob: Blob): string => {
+    const url = this.deps.createObjectURL(blob);
+    if (this.objectUrl !== null) this.deps.revokeObjectURL(this.objectUrl);
+    this.objectUrl = url;
+    return url;
+  };
+
+  // ---- elements ----------------------------------------------------------------------------
+
+  readonly attachFileInput = (input: HTMLInputElement | null): void => {
+    this.fileInput = input;
+  };
+
+  readonly attachPlayerElement = (element: HTMLAudioElement | null): void => {
+    if (element === this.playerElement) return;
+    this.playerElement = element;
+    this.playerSource = null;
+    this.playback.attachPlayer(element, element ?? undefined);
+    if (element) this.syncPlayerSource(this.store.getState());
+  };
+
+  private syncPlayerSource(state: AppState): void {
+    const element = this.playerElement;
+    const url = state.loadedAudio?.objectUrl ?? null;
+    if (!element || url === null || url === this.playerSource) return;
+    this.playerSource = url;
+    // A new source stops playback and puts the position back at 0.
+    element.src = url;
+  }
+
+  // ---- loading -----------------------------------------------------------------------------
+
+  readonly openFileChooser = (): void => {
+    this.fileInput?.click();
+  };
+
+  /** The chooser's change: the first file is loaded, then the selection is cleared. */
+  readonly onFileChosen = (event: Event): void => {
+    const input = event.currentTarget as HTMLInputElement | null;
+    const file = input?.files?.[0];
+    if (!input || !file) return;
+    void this.loadAudioFile(file).finally(() => {
+      // Cleared afterwards so that choosing the same file again is a new choice.
+      input.value = '';
+    });
+  };
+
+  async loadAudioFile(file: File): Promise<void> {
+    if (this.disposed) return;
+    const sequence = ++this.loadSequence;
+    this.playback.stopPreview();
+    this.store.update((s) => beginLoad(s, file.name));
+    let envelope: PeakEnvelope;
+    try {
+      envelope = await this.deps.decode(file);
+    } catch (error) {
+      if (sequence === this.loadSequence) this.store.update((s) => failLoad(s, error));
+      return;
+    }
+    if (sequence !== this.loadSequence) return;
+    const objectUrl = this.installObjectUrl(file);
+    this.store.update((s) =>
+      installLoadedAudio(s, {
+        duration: envelope.duration,
+        fileName: file.name,
+        fileSize: file.size,
+        objectUrl,
+        peaks: envelope.peaks,
+        sourceBlob: file,
+      }),
+    );
+    // The stored draft belongs to the previous song; its deletion is not awaited.
+    void Promise.resolve()
+      .then(() => this.deps.clearDraft())
+      .catch(() => undefined);
+  }
+
+  // ---- switches ----------------------------------------------------------------------------
+
+  readonly onThemeChange = (theme: Theme): void => {
+    this.store.update((s) => loadingOps.onThemeChange(s, theme));
+  };
+
+  readonly onClickModeChange = (mode: ClickMode): void => {
+    this.store.update((s) => loadingOps.onClickModeChange(s, mode));
+  };
+
+  // ---- cue notes ---------------------------------------------------------------------------
+
+  readonly onWaveformPress = (fraction: number): void => {
+    if (!this.store.getState().loadedAudio) return;
+    if (this.playback.space.held) {
+      this.playback.jumpTo(fraction);
+      return;
+    }
+    const before = this.store.getState();
+    this.store.update((s) => markerOps.onWaveformPress(s, fraction, this.deps.env));
+    const after = this.store.getState();
+    if (after.markers.length > before.markers.length) {
+      // A cue was planted: the player follows the playhead to it.
+      this.playback.seekTo(after.currentTime);
+    }
+  };
+
+  readonly onWorkspaceBackgroundPress = (): void => {
+    this.store.update(markerOps.onWorkspaceBackgroundPress);
+  };
+
+  readonly onSelectMarker = (id: string): void => {
+    this.store.update((s) => markerOps.onSelectMarker(s, id));
+  };
+
+  readonly onEditMarker = (id: string): void => {
+    this.store.update((s) => markerOps.onEditMarker(s, id));
+  };
+
+  readonly onChangeMarkerNote = (id: string, text: string): void => {
+    this.store.update((s) => markerOps.onChangeMarkerNote(s, id, text));
+  };
+
+  readonly onConfirmMarker = (id: string): void => {
+    this.store.update((s) => markerOps.onConfirmMarker(s, id));
+  };
+
+  readonly onStopEditingMarker = (id: string): void => {
+    this.store.update((s) => markerOps.onStopEditingMarker(s, id));
+  };
+
+  readonly onDeleteMarker = (id: string): void => {
+    this.store.update((s) => markerOps.deleteMarker(s, id));
+  };
+
+  readonly onToggleMarkerCollapse = (id: string, collapsed: boolean): void => {
+    this.store.update((s) => markerOps.onToggleMarkerCollapse(s, id, collapsed));
+  };
+
+  readonly onChangeMarkerTone = (id: string, tone: Tone): void => {
+    this.store.update((s) => markerOps.onChangeMarkerTone(s, id, tone));
+  };
+
+  readonly onDragMarker = (id: string, position: BubblePosition): void => {
+    this.store.update((s) => markerOps.onDragMarker(s, id, position));
+  };
+
+  readonly onResizeMarker = (id: string, position: BubblePosition, size: BubbleSize): void => {
+    this.store.update((s) => markerOps.onResizeMarker(s, id, position, size));
+  };
+
+  // ---- nuke --------------------------------------------------------------------------------
+
+  readonly requestNuke = (): void => {
+    this.store.update(nukeOps.requestNuke);
+  };
+
+  readonly cancelNuke = (): void => {
+    this.store.update(nukeOps.cancelNuke);
+  };
+
+  readonly closeNukeDialog = (): void => {
+    this.store.update(nukeOps.closeNukeDialog);
+  };
+
+  readonly confirmNuke = (): void => {
+    const proceed = nukeOps.canStartNuke(this.store.getState());
+    this.store.update(nukeOps.confirmNuke);
+    if (!proceed) return;
+    // Only a running preview stops; ordinary playback goes on.
+    this.playback.stopPreview();
+    this.clearNukeTimer();
+    this.nukeTimer = setTimeout(() => {
+      this.store.update(nukeOps.clearNukedNotes);
+      this.nukeTimer = setTimeout(() => {
+        this.nukeTimer = null;
+        this.store.update(nukeOps.finishNuke);
+      }, nukeOps.NUKE_SETTLE_MS);
+    }, nukeOps.NUKE_CLEAR_MS);
+  };
+
+  private clearNukeTimer(): void {
+    if (this.nukeTimer !== null) clearTimeout(this.nukeTimer);
+    this.nukeTimer = null;
+  }
+}
