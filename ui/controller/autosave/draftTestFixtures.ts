@@ -1,0 +1,96 @@
+import { IDBFactory } from 'fake-indexeddb';
+import { initialState, type AppState } from '../state';
+import type { LoadedAudio, Marker } from '../types';
+import type { DraftSnapshot } from './draftSnapshot';
+
+/**
+ * Node's structured clone turns the test environment's Blobs into empty objects. Blobs are
+ * immutable, so a clone that keeps them by reference behaves like a browser's database, which
+ * stores the bytes and hands back an equal Blob.
+ */
+export function keepBlobsInStructuredClone(): void {
+  const original = globalThis.structuredClone;
+  const clone = (value: unknown): unknown => {
+    if (value instanceof Blob) return value;
+    if (Array.isArray(value)) return value.map(clone);
+    if (typeof value === 'function') return original(value);
+    if (
+      typeof value === 'object' &&
+      value !== null &&
+      Object.getPrototypeOf(value) === Object.prototype
+    ) {
+      return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, clone(v)]));
+    }
+    return original(value);
+  };
+  globalThis.structuredClone = clone as typeof structuredClone;
+}
+
+/** A fresh, empty database for each test. */
+export function freshDatabase(): void {
+  globalThis.indexedDB = new IDBFactory();
+}
+
+export function songBlob(bytes = 64): Blob {
+  return new Blob([new Uint8Array(bytes)], { type: 'audio/wav' });
+}
+
+export function loadedSong(blob = songBlob()): LoadedAudio {
+  return {
+    duration: 30,
+    fileName: 'night-drive.wav',
+    fileSize: blob.size,
+    objectUrl: 'blob:song',
+    peaks: [0.05, 0.5, 1, 0.25],
+    sourceBlob: blob,
+  };
+}
+
+export function cue(id: string, time: number, extra: Partial<Marker> = {}): Marker {
+  return {
+    id,
+    time,
+    note: '',
+    tone: 'neutral',
+    isDraft: false,
+    createdAt: 1_700_000_000_000,
+    ...extra,
+  };
+}
+
+/** The controller right after a song was loaded: score 4, no cues, not armed. */
+export function stateWithSong(): AppState {
+  return {
+    ...initialState('contrast', 'quick', false),
+    loadedAudio: loadedSong(),
+    interactionScore: 4,
+  };
+}
+
+export function storedDraft(overrides: Partial<DraftSnapshot> = {}): DraftSnapshot {
+  const blob = songBlob();
+  return {
+    autosaveArmed: true,
+    audioBlob: blob,
+    clickMode: 'normal',
+    interactionScore: 20,
+    markers: [
+      cue('a', 2, { note: 'wide shot', tone: 'sky', bubblePosition: { xRatio: 0.1, yRatio: 0.2 } }),
+      cue('b', 9.5, {
+        note: 'close-up',
+        isDraft: true,
+        bubbleSize: { widthRatio: 0.2, heightRatio: 0.3 },
+      }),
+    ],
+    project: {
+      duration: 30,
+      fileName: 'night-drive.wav',
+      fileSize: blob.size,
+      peaks: [0.05, 0.5, 1],
+    },
+    savedAt: 1_700_000_500_000,
+    selectedMarkerId: 'b',
+    theme: 'dark',
+    ...overrides,
+  };
+}
