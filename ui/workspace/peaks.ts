@@ -32,6 +32,36 @@ export async function extractPeaks(file: Blob, count: number = PEAK_COUNT): Prom
 }
 
 /**
+ * The largest of `m` and |data[i]| for start ≤ i < end; NaN samples never win. Four running
+ * maxima break the compare chain so the loop runs about as fast as a plain read of the samples;
+ * Math.abs compiles to a branch-free mask where a sign test would mispredict on real audio.
+ */
+function loudestFrom(data: Float32Array, start: number, end: number, m: number): number {
+  let m0 = m;
+  let m1 = 0;
+  let m2 = 0;
+  let m3 = 0;
+  let i = start;
+  for (const last = end - 3; i < last; i += 4) {
+    const a0 = Math.abs(data[i]!);
+    const a1 = Math.abs(data[i + 1]!);
+    const a2 = Math.abs(data[i + 2]!);
+    const a3 = Math.abs(data[i + 3]!);
+    if (a0 > m0) m0 = a0;
+    if (a1 > m1) m1 = a1;
+    if (a2 > m2) m2 = a2;
+    if (a3 > m3) m3 = a3;
+  }
+  for (; i < end; i += 1) {
+    const a = Math.abs(data[i]!);
+    if (a > m0) m0 = a;
+  }
+  if (m1 > m0) m0 = m1;
+  if (m3 > m2) m2 = m3;
+  return m2 > m0 ? m2 : m0;
+}
+
+/**
  * The block scan: `count` contiguous blocks of max(floor(frames / count), 1) frames starting at
  * frame 0; the trailing remainder belongs to no block. A block's peak is the largest absolute
  * sample of any channel inside it (NaN never wins a comparison), at least PEAK_FLOOR; blocks
@@ -53,14 +83,7 @@ export function scanPeaks(
     }
     const end = Math.min(start + blockSize, frames);
     let m = 0;
-    for (let c = 0; c < channelCount; c += 1) {
-      const data = channels[c]!;
-      for (let i = start; i < end; i += 1) {
-        const s = data[i]!;
-        const a = s < 0 ? -s : s;
-        if (a > m) m = a;
-      }
-    }
+    for (let c = 0; c < channelCount; c += 1) m = loudestFrom(channels[c]!, start, end, m);
     peaks.push(m > PEAK_FLOOR ? m : PEAK_FLOOR);
   }
   return peaks;
