@@ -1,0 +1,428 @@
+import { render } from 'preact';
+import { useLayoutEffect, useState } from 'preact/hooks';
+import { act } from 'preact/test-utils';
+import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { initialState, type AppState } from '../state';
+import { createShellStore, type SubscribableStore } from '../store';
+import type { Marker } from '../types';
+import * as draftStore from './draftStore';
+import type { DraftSnapshot } from './draftSnapshot';
+import {
+  cue,
+  freshDatabase,
+  keepBlobsInStructuredClone,
+  stateWithSong,
+  storedDraft,
+} from './draftTestFixtures';
+import { readThemePreference } from './preferences';
+import { useDraftPersistence } from './useDraftPersistence';
+
+vi.mock('./draftStore', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('./draftStore')>();
+  return { ...actual, saveDraft: vi.fn(actual.saveDraft), loadDraft: vi.fn(actual.loadDraft) };
+});
+
+const saveDraft = vi.mocked(draftStore.saveDraft);
+const loadDraft = vi.mocked(draftStore.loadDraft);
+
+const ARMED = 'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.';
+
+let store: SubscribableStore;
+let container: HTMLElement;
+let installObjectUrl: ReturnType<typeof vi.fn<(blob: Blob) => string>>;
+
+function Harness() {
+  const [state, setState] = useState(() => store.getState());
+  useLayoutEffect(() => store.subscribe(setState), []);
+  useDraftPersistence(state, store.update, installObjectUrl);
+  return null;
+}
+
+/** Lets the database's own tasks (which run on real macrotasks) finish. */
+async function settleDatabase(): Promise<void> {
+  await act(async () => {
+    for (let i = 0; i < 30; i += 1) await new Promise<void>((resolve) => setImmediate(resolve));
+  });
+}
+
+async function mount(state: AppState): Promise<void> {
+  store = createShellStore(state);
+  await act(() => render(<Harness />, container));
+  // The restore at start reads the (usually empty) store.
+  await settleDatabase();
+}
+
+async function change(fn: (s: AppState) => AppState): Promise<void> {
+  await act(() => store.update(fn));
+}
+
+async function advance(ms: number): Promise<void> {
+  await act(() => {
+    vi.advanceTimersByTime(ms);
+  });
+  await settleDatabase();
+}
+
+function withMarkers(s: AppState, markers: Marker[], points: number): AppState {
+  return { ...s, markers, interactionScore: s.interactionScore + points };
+}
+
+const plantCue = (s: AppState): AppState => ({
+  ...withMarkers(s, [...s.markers, cue('cue-1', 3)], 5),
+  selectedMarkerId: 'cue-1',
+  editingMarkerId: 'cue-1',
+});
+
+const typeKey = (key: string) => (s: AppState) =>
+  withMarkers(
+    s,
+    s.markers.map((m) => (m.id === 'cue-1' ? { ...m, note: m.note + key } : m)),
+    1,
+  );
+
+/** A song with one cue and enough work to be armed at once. */
+async function mountArmed(): Promise<void> {
+  await mount(stateWithSong());
+  await change(plantCue);
+  for (const key of 'abc') await change(typeKey(key));
+  expect(store.getState().autosaveArmed).toBe(true);
+}
+
+function deferred() {
+  let resolve!: () => void;
+  let reject!: (error: unknown) => void;
+  const promise = new Promise<void>((ok, fail) => {
+    resolve = ok;
+    reject = fail;
+  });
+  return { promise, resolve, reject };
+}
+
+beforeAll(keepBlobsInStructuredClone);
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+  vi.setSystemTime(new Date('2024-05-01T10:00:00Z'));
+  freshDatabase();
+  localStorage.clear();
+  saveDraft.mockClear();
+  loadDraft.mockClear();
+  installObjectUrl = vi.fn<(blob: Blob) => string>(() => 'blob:restored');
+  container = document.createElement('div');
+});
+
+afterEach(async () => {
+  await act(() => render(null, container));
+  vi.useRealTimers();
+});
+
+describe('arming', () => {
+  test('one cue planted and three characters typed one at a time arm auto-save at 16', async () => {
+    await mount(stateWithSong());
+    await change(plantCue);
+    await change(typeKey('a'));
+    await change(typeKey('b'));
+    expect(store.getState().autosaveArmed).toBe(false);
+    await change(typeKey('c'));
+    expect(store.getState()).toMatchObject({ autosaveArmed: true, statusText: ARMED });
+  });
+
+  test('without a song nothing arms, whatever the score', async () => {
+    await mount({ ...initialState('contrast', 'quick', false), interactionScore: 40 });
+    expect(store.getState().autosaveArmed).toBe(false);
+  });
+
+  test('a lower score or deleting every cue does not disarm', async () => {
+    await mountArmed();
+    await change((s) => ({ ...s, markers: [], selectedMarkerId: null, editingMarkerId: null }));
+    expect(store.getState().autosaveArmed).toBe(true);
+  });
+});
+
+describe('the debounced write', () => {
+  test('the first write comes 900 ms after arming and stores the whole storyboard', async () => {
+    await mountArmed();
+    await advance(899);
+    expect(saveDraft).not.toHaveBeenCalled();
+    const writeBegan = Date.now() + 1;
+    await advance(1);
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+    const stored = (await draftStore.loadDraft()) as DraftSnapshot;
+    const state = store.getState();
+    expect(stored).toEqual({
+      autosaveArmed: true,
+      audioBlob: state.loadedAudio!.sourceBlob,
+      clickMode: 'quick',
+      interactionScore: 12,
+      markers: state.markers,
+      project: {
+        duration: 30,
+        fileName: 'night-drive.wav',
+        fileSize: 64,
+        peaks: [0.05, 0.5, 1, 0.25],
+      },
+      savedAt: writeBegan,
+      selectedMarkerId: 'cue-1',
+      theme: 'contrast',
+    });
+    expect(state).toMatchObject({ isAutosaving: false, savedAt: writeBegan });
+  });
+
+  test('continuous typing writes once, 900 ms after the last key', async () => {
+    await mountArmed();
+    for (const key of 'defgh') {
+      await advance(500);
+      await change(typeKey(key));
+    }
+    await advance(899);
+    expect(saveDraft).not.toHaveBeenCalled();
+    await advance(1);
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+    expect(saveDraft.mock.calls[0]![0].markers[0]!.note).toBe('abcdefgh');
+  });
+
+  test('playing, pausing, seeking, editing, status and errors never start or cancel a write', async () => {
+    await mountArmed();
+    await advance(900);
+    saveDraft.mockClear();
+    for (let i = 0; i < 5; i += 1) {
+      await change((s) => ({ ...s, currentTime: i * 1.5, isPlaying: i % 2 === 0 }));
+      await change((s) => ({
+        ...s,
+        editingMarkerId: i % 2 ? null : 'cue-1',
+        statusText: `tick ${i}`,
+      }));
+      await change((s) => ({ ...s, errorText: i % 2 ? null : 'oops' }));
+      await advance(400);
+    }
+    expect(saveDraft).not.toHaveBeenCalled();
+
+    // A pending write is not pushed back by playhead movement either.
+    await change((s) => ({ ...s, theme: 'dark' }));
+    await advance(500);
+    await change((s) => ({ ...s, currentTime: 7, isPlaying: true }));
+    await advance(400);
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+  });
+
+  test('each trigger value starts a write', async () => {
+    await mountArmed();
+    await advance(900);
+    const triggers: ((s: AppState) => AppState)[] = [
+      (s) => ({ ...s, theme: 'future' }),
+      (s) => ({ ...s, clickMode: 'normal' }),
+      (s) => ({ ...s, interactionScore: s.interactionScore + 1 }),
+      (s) => ({ ...s, markers: [...s.markers] }),
+      (s) => ({ ...s, selectedMarkerId: null }),
+    ];
+    for (const trigger of triggers) {
+      saveDraft.mockClear();
+      await change(trigger);
+      await advance(900);
+      expect(saveDraft).toHaveBeenCalledTimes(1);
+    }
+  });
+
+  test('a completion that arrives after a newer change leaves isAutosaving on until a later write completes', async () => {
+    await mountArmed();
+    const slow = deferred();
+    saveDraft.mockImplementationOnce(() => slow.promise);
+    await advance(900);
+    expect(store.getState().isAutosaving).toBe(true);
+    await change(typeKey('d'));
+    await act(async () => slow.resolve());
+    expect(store.getState()).toMatchObject({ isAutosaving: true, savedAt: null });
+
+    await advance(900);
+    expect(store.getState()).toMatchObject({ isAutosaving: false, savedAt: Date.now() });
+  });
+
+  test('a failed write shows the banner, clears isAutosaving and keeps the stored draft', async () => {
+    await mountArmed();
+    await advance(900);
+    const before = await draftStore.loadDraft();
+    // A value the database cannot store makes the real write fail.
+    await change((s) => ({
+      ...s,
+      markers: s.markers.map((m) => ({ ...m, note: 'changed', unstorable: () => 1 })),
+    }));
+    await advance(900);
+    expect(store.getState().errorText).toMatch(/.+/);
+    expect(store.getState().isAutosaving).toBe(false);
+    expect(await draftStore.loadDraft()).toEqual(before);
+  });
+
+  test.each([
+    [new Error(''), 'Shotmark could not auto-save this storyboard draft.'],
+    ['no message at all', 'Shotmark could not auto-save this storyboard draft.'],
+    [
+      new DOMException('The quota has been exceeded.', 'QuotaExceededError'),
+      'The quota has been exceeded.',
+    ],
+  ])('a write failing with %j shows %j', async (error, banner) => {
+    await mountArmed();
+    saveDraft.mockImplementationOnce(() => Promise.reject(error));
+    await advance(900);
+    expect(store.getState()).toMatchObject({
+      errorText: banner,
+      isAutosaving: false,
+      savedAt: null,
+    });
+  });
+
+  test('nuking while armed writes an empty cue list and keeps the song', async () => {
+    await mountArmed();
+    await advance(900);
+    await change((s) => ({ ...s, markers: [], selectedMarkerId: null, editingMarkerId: null }));
+    await advance(900);
+    const stored = (await draftStore.loadDraft()) as DraftSnapshot;
+    expect(stored.markers).toEqual([]);
+    expect(stored.project.fileName).toBe('night-drive.wav');
+  });
+
+  test('loading another song cancels the pending write', async () => {
+    await mountArmed();
+    await change((s) => ({ ...stateWithSong(), theme: s.theme }));
+    await advance(2000);
+    expect(saveDraft).not.toHaveBeenCalled();
+  });
+
+  test('a write in flight at teardown changes nothing when it completes', async () => {
+    await mountArmed();
+    const slow = deferred();
+    saveDraft.mockImplementationOnce(() => slow.promise);
+    await advance(900);
+    await act(() => render(null, container));
+    const before = store.getState();
+    await act(async () => slow.resolve());
+    expect(store.getState()).toBe(before);
+  });
+});
+
+describe('restoring at start', () => {
+  test('applies the stored storyboard as one update and reopens a selected draft', async () => {
+    const draft = storedDraft();
+    await draftStore.saveDraft(draft);
+    const updates = vi.fn();
+    store = createShellStore({
+      ...initialState('contrast', 'quick', false),
+      currentTime: 12,
+      isPlaying: true,
+      errorText: 'earlier problem',
+    });
+    store.subscribe(updates);
+    await act(() => render(<Harness />, container));
+    await settleDatabase();
+
+    expect(installObjectUrl).toHaveBeenCalledExactlyOnceWith(draft.audioBlob);
+    expect(updates).toHaveBeenCalledTimes(1);
+    expect(store.getState()).toMatchObject({
+      theme: 'dark',
+      clickMode: 'normal',
+      loadedAudio: {
+        duration: 30,
+        fileName: 'night-drive.wav',
+        fileSize: 64,
+        peaks: draft.project.peaks,
+        objectUrl: 'blob:restored',
+        sourceBlob: draft.audioBlob,
+      },
+      markers: draft.markers,
+      selectedMarkerId: 'b',
+      editingMarkerId: 'b',
+      interactionScore: 20,
+      autosaveArmed: true,
+      savedAt: draft.savedAt,
+      currentTime: 0,
+      isPlaying: false,
+      errorText: 'earlier problem',
+      statusText: 'Restored your last storyboard draft for night-drive.wav.',
+    });
+    // The restored theme and mode become the preferences.
+    expect(localStorage.getItem('shotmark-theme')).toBe('dark');
+    expect(localStorage.getItem('shotmark-click-mode')).toBe('normal');
+
+    // An armed draft is written again 900 ms later with a new time.
+    await advance(900);
+    expect(((await draftStore.loadDraft()) as DraftSnapshot).savedAt).toBe(Date.now());
+  });
+
+  test('a selected confirmed cue comes back selected with no editor open', async () => {
+    await draftStore.saveDraft(storedDraft({ selectedMarkerId: 'a' }));
+    await mount(initialState('contrast', 'quick', false));
+    expect(store.getState()).toMatchObject({ selectedMarkerId: 'a', editingMarkerId: null });
+  });
+
+  test('a record without a mode takes the click-mode preference', async () => {
+    localStorage.setItem('shotmark-click-mode', 'normal');
+    await draftStore.saveDraft({
+      ...storedDraft({ clickMode: 'quick' }),
+      clickMode: undefined as never,
+    });
+    await mount(initialState('contrast', 'normal', false));
+    expect(store.getState().clickMode).toBe('normal');
+  });
+
+  test('a damaged record fails the restore with its sentence and stays stored', async () => {
+    const damaged = { ...storedDraft(), markers: [cue('x', 1), cue('x', 2)] };
+    await draftStore.saveDraft(damaged);
+    const start = initialState('contrast', 'quick', false);
+    await mount(start);
+    expect(store.getState()).toEqual({
+      ...start,
+      errorText: 'Shotmark could not restore the saved storyboard draft.',
+    });
+    expect(installObjectUrl).not.toHaveBeenCalled();
+    await advance(2000);
+    expect(await draftStore.loadDraft()).toEqual(damaged);
+  });
+
+  test.each([
+    [new DOMException('Database is locked.', 'UnknownError'), 'Database is locked.'],
+    [new Error(''), 'Shotmark could not restore the saved storyboard draft.'],
+  ])('a read failing with %j shows %j', async (error, banner) => {
+    loadDraft.mockImplementationOnce(() => Promise.reject(error));
+    await mount(initialState('contrast', 'quick', false));
+    expect(store.getState().errorText).toBe(banner);
+  });
+
+  test('a restore completing after teardown changes nothing', async () => {
+    await draftStore.saveDraft(storedDraft());
+    const slow = deferred();
+    loadDraft.mockImplementationOnce(async () => {
+      await slow.promise;
+      return storedDraft();
+    });
+    store = createShellStore(initialState('contrast', 'quick', false));
+    await act(() => render(<Harness />, container));
+    await act(() => render(null, container));
+    const before = store.getState();
+    await act(async () => slow.resolve());
+    await settleDatabase();
+    expect(store.getState()).toBe(before);
+    expect(installObjectUrl).not.toHaveBeenCalled();
+  });
+
+  test('with nothing stored, nothing changes', async () => {
+    const start = initialState('future', 'normal', false);
+    await mount(start);
+    expect(store.getState()).toBe(start);
+  });
+});
+
+describe('preferences', () => {
+  test('a stored theme that is no theme starts in contrast and is overwritten with contrast', async () => {
+    localStorage.setItem('shotmark-theme', 'neon');
+    await mount(initialState(readThemePreference(), 'quick', false));
+    expect(store.getState().theme).toBe('contrast');
+    expect(localStorage.getItem('shotmark-theme')).toBe('contrast');
+    expect(localStorage.getItem('shotmark-click-mode')).toBe('quick');
+  });
+
+  test('every change of theme or mode is written', async () => {
+    await mount(initialState('contrast', 'quick', false));
+    await change((s) => ({ ...s, theme: 'future', clickMode: 'normal' }));
+    expect(localStorage.getItem('shotmark-theme')).toBe('future');
+    expect(localStorage.getItem('shotmark-click-mode')).toBe('normal');
+  });
+});
