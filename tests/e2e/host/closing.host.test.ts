@@ -1,0 +1,42 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { launchApp, stopAll } from './support/app-process';
+import { startApp } from './support/launch';
+import { RELEASE_BINARY, requireFile } from './support/paths';
+import { makeProfile } from './support/profile';
+import {
+  pressKeys,
+  waitForShotmarkWindow,
+  windowGeometry,
+  windowTitles,
+} from './support/x11';
+
+afterEach(stopAll);
+
+describe('closing and quitting', () => {
+  it.each([
+    ['Ctrl+W closes the window and ends the program', 'ctrl+w'],
+    ['Ctrl+Q quits with the window open', 'ctrl+q'],
+  ])('%s with status 0', async (_, keys) => {
+    const running = await startApp(makeProfile('close'));
+    await pressKeys(running.windowId, keys);
+    expect(await running.app.waitForExit()).toEqual({ code: 0, signal: null });
+    await running.channel.close();
+  });
+
+  it('the release build ignores its command line, opens the same window and quits with status 0', async () => {
+    const profile = makeProfile('release');
+    const app = launchApp(requireFile(RELEASE_BINARY), {
+      profile,
+      script: 'window.webkit.messageHandlers.shotmarkTest.postMessage("injected");',
+      args: ['--automation', '--no-such-option'],
+    });
+    const windowId = await waitForShotmarkWindow(app.pid);
+    expect(await windowTitles(windowId)).toMatchObject({ netWmName: 'Shotmark' });
+    const window = await windowGeometry(windowId);
+    expect({ width: window.width, height: window.height }).toEqual({ width: 1600, height: 960 });
+    await new Promise((r) => setTimeout(r, 1500)); // time for an injected script to run, if any
+    await pressKeys(windowId, 'ctrl+q');
+    expect(await app.waitForExit()).toEqual({ code: 0, signal: null });
+    expect(app.stdout.filter((line) => line.includes('injected'))).toEqual([]);
+  });
+});

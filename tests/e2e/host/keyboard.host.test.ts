@@ -1,0 +1,71 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { stopAll } from './support/app-process';
+import { pageToScreen, quitApp, startApp, type RunningApp } from './support/launch';
+import { makeProfile } from './support/profile';
+import { clickAt, isViewable, pressKeys, sleep, typeText, windowGeometry } from './support/x11';
+
+/** Page script: records every keydown the page receives. */
+const RECORD_KEYS = `
+  window.__hostE2eKeys = [];
+  addEventListener('keydown', (event) => window.__hostE2eKeys.push(event.code), true);
+  return true;`;
+
+/** Page script: a text field over the page at a fixed spot; returns its centre. */
+const ADD_FIELD = `
+  const field = document.createElement('input');
+  field.id = 'host-e2e-field';
+  field.style.cssText =
+    'position:fixed;left:120px;top:140px;width:320px;height:40px;z-index:2147483647;font-size:18px';
+  document.body.append(field);
+  const box = field.getBoundingClientRect();
+  return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`;
+
+const FIELD_VALUE = `return document.getElementById('host-e2e-field').value;`;
+
+describe('keyboard in the page (test build, real X key events)', () => {
+  let running: RunningApp;
+
+  beforeAll(async () => {
+    running = await startApp(makeProfile('keyboard'));
+    await running.channel.run(RECORD_KEYS);
+  });
+  afterAll(async () => {
+    if (running?.app.isRunning) expect(await quitApp(running)).toBe(0);
+    await stopAll();
+  });
+
+  it('Space reaches the page and triggers no menu item', async () => {
+    const before = await windowGeometry(running.windowId);
+    // Focus the web view with a click on the page's bottom-left corner, away from any control.
+    const corner = await pageToScreen(running, 6, running.loaded.innerHeight - 6);
+    await clickAt(corner.x, corner.y);
+    await pressKeys(running.windowId, 'space');
+    await sleep(1000);
+    expect(running.app.isRunning).toBe(true);
+    expect(await isViewable(running.windowId)).toBe(true);
+    expect(await windowGeometry(running.windowId)).toEqual(before);
+    expect(await running.channel.run<string[]>('return window.__hostE2eKeys;')).toContain('Space');
+  });
+
+  it('typing, Ctrl+A / C / X / V, Ctrl+Z and Shift+Ctrl+Z act on the focused text field', async () => {
+    const centre = await running.channel.run<{ x: number; y: number }>(ADD_FIELD);
+    const point = await pageToScreen(running, centre.x, centre.y);
+    await clickAt(point.x, point.y);
+    await typeText('hello');
+    const steps: [string[], string][] = [
+      [[], 'hello'],
+      [['ctrl+a', 'ctrl+c', 'End', 'ctrl+v'], 'hellohello'],
+      [['ctrl+a', 'ctrl+x'], ''],
+      [['ctrl+z'], 'hellohello'],
+      [['shift+ctrl+z'], ''],
+      [['ctrl+v', 'ctrl+v'], 'hellohellohellohello'],
+    ];
+    const seen: string[] = [];
+    for (const [keys] of steps) {
+      if (keys.length > 0) await pressKeys(running.windowId, ...keys);
+      await sleep(300);
+      seen.push(await running.channel.run<string>(FIELD_VALUE));
+    }
+    expect(seen).toEqual(steps.map(([, value]) => value));
+  });
+});

@@ -1,0 +1,48 @@
+import { AppProcess, launchApp } from './app-process';
+import { openPageChannel, parseLoaded, type LoadedFacts, type PageChannel } from './page-channel';
+import { TEST_BINARY, requireFile } from './paths';
+import type { Profile } from './profile';
+import { pressKeys, waitForShotmarkWindow, windowGeometry } from './x11';
+
+/** The test build running as `profile`, its page loaded and answering scripts. */
+export interface RunningApp {
+  app: AppProcess;
+  channel: PageChannel;
+  windowId: string;
+  loaded: LoadedFacts;
+}
+
+export async function startApp(profile: Profile, binary = TEST_BINARY): Promise<RunningApp> {
+  const channel = await openPageChannel();
+  const app = launchApp(requireFile(binary), { profile, script: channel.bootstrap });
+  try {
+    const loaded = parseLoaded(await app.waitForMessage((m) => m.startsWith('loaded ')));
+    const windowId = await waitForShotmarkWindow(app.pid);
+    return { app, channel, windowId, loaded };
+  } catch (error) {
+    await app.stop();
+    await channel.close();
+    throw error;
+  }
+}
+
+/** Where a point of the page (CSS pixels of the viewport) is on the screen. */
+export async function pageToScreen(
+  running: RunningApp,
+  x: number,
+  y: number,
+): Promise<{ x: number; y: number }> {
+  const window = await windowGeometry(running.windowId);
+  const innerHeight = await running.channel.run<number>('return innerHeight;');
+  // The menu bar sits above the web view, which fills the rest of the window.
+  const top = window.y + (window.height - innerHeight);
+  return { x: window.x + x, y: top + y };
+}
+
+/** Quits with Ctrl+Q and returns the exit status. */
+export async function quitApp(running: RunningApp): Promise<number | null> {
+  await pressKeys(running.windowId, 'ctrl+q');
+  const exit = await running.app.waitForExit();
+  await running.channel.close();
+  return exit.code;
+}
