@@ -1,0 +1,164 @@
+// Prints the host's start-up figures (run through bench/host-start.sh on a virtual display).
+import { readFileSync, readdirSync, statSync, existsSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { brotliCompressSync, constants } from 'node:zlib';
+import { afterAll, it } from 'vitest';
+import { launchApp, stopAll, type AppProcess } from '../tests/e2e/host/support/app-process';
+import { DIST_DIR, RELEASE_BINARY, REPO_ROOT, TEST_BINARY } from '../tests/e2e/host/support/paths';
+import { makeProfile } from '../tests/e2e/host/support/profile';
+import { pressKeys, sleep, waitForShotmarkWindow } from '../tests/e2e/host/support/x11';
+
+const RUNS = 10;
+const SETTLE_MS = 3000;
+
+const LOADED_PROBE = `(() => {
+  const post = () => window.webkit.messageHandlers.shotmarkTest.postMessage('loaded');
+  if (document.readyState === 'complete') post();
+  else addEventListener('load', post, { once: true });
+})();`;
+
+const median = (values: number[]): number => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+};
+
+const fmtMs = (ms: number): string => `${ms.toFixed(0)} ms`;
+const fmtKiB = (kib: number): string => `${(kib / 1024).toFixed(1)} MiB`;
+
+/** Parent and name of every process, from /proc. */
+function processTable(): Map<number, { ppid: number; name: string }> {
+  const table = new Map<number, { ppid: number; name: string }>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      const name = stat.slice(stat.indexOf('(') + 1, close);
+      const ppid = Number(stat.slice(close + 2).split(' ')[1]);
+      table.set(Number(entry), { ppid, name });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return table;
+}
+
+function rssKiB(pid: number): number {
+  try {
+    const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+    return match ? Number(match[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/** Resident memory of a process and of all its descendants (WebKit's web and network processes). */
+function treeRss(root: number): { host: number; total: number; parts: string[] } {
+  const table = processTable();
+  const tree = [root];
+  for (let i = 0; i < tree.length; i += 1) {
+    for (const [pid, info] of table) if (info.ppid === tree[i]) tree.push(pid);
+  }
+  const parts = tree.map((pid) => `${table.get(pid)?.name ?? pid} ${fmtKiB(rssKiB(pid))}`);
+  return {
+    host: rssKiB(root),
+    total: tree.reduce((sum, pid) => sum + rssKiB(pid), 0),
+    parts,
+  };
+}
+
+async function quit(app: AppProcess): Promise<void> {
+  const windowId = await waitForShotmarkWindow(app.pid);
+  await pressKeys(windowId, 'ctrl+q');
+  await app.waitForExit().catch(() => app.stop());
+}
+
+afterAll(stopAll);
+
+it('host start-up figures', async () => {
+  const starts: number[] = [];
+  const hostRss: number[] = [];
+  const totalRss: number[] = [];
+  let lastParts: string[] = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    const profile = makeProfile('bench');
+    const began = performance.now();
+    const app = launchApp(TEST_BINARY, { profile, script: LOADED_PROBE });
+    await app.waitForMessage((m) => m === 'loaded', { timeoutMs: 60_000 });
+    starts.push(performance.now() - began);
+    if (run < 3) {
+      await sleep(SETTLE_MS);
+      const rss = treeRss(app.pid);
+      hostRss.push(rss.host);
+      totalRss.push(rss.total);
+      lastParts = rss.parts;
+    }
+    await quit(app);
+  }
+
+  const lines = [
+    `cold start to the page's load event (build/shotmark-test, ${RUNS} runs, fresh XDG folders):`,
+    `  median ${fmtMs(median(starts))}, min ${fmtMs(Math.min(...starts))}, max ${fmtMs(Math.max(...starts))}`,
+    `  runs: ${starts.map((s) => s.toFixed(0)).join(' ')} ms`,
+    `resident memory ${SETTLE_MS / 1000} s after the load event (median of ${hostRss.length}):`,
+    `  host process ${fmtKiB(median(hostRss))}, with its children ${fmtKiB(median(totalRss))}`,
+    `  last run: ${lastParts.join(', ')}`,
+    ...bundleSizeLines(),
+    `binary sizes: build/shotmark ${statSync(RELEASE_BINARY).size} bytes, build/shotmark-test ${statSync(TEST_BINARY).size} bytes`,
+  ];
+  console.log(lines.join('\n'));
+});
+
+/**
+ * Served and stored bytes of each embedded file: from the generated table's header when the
+ * build left it, else the built page compressed here at Brotli quality 11.
+ */
+function bundleSizeLines(): string[] {
+  const generated = join(REPO_ROOT, 'build/host/generated/app_bundle.cpp');
+  let rows: { key: string; served: number; stored: number }[] = [];
+  let source = 'generated table (build/host/generated/app_bundle.cpp)';
+  if (existsSync(generated)) {
+    const header = readFileSync(generated, 'utf8').split('\n#include')[0] ?? '';
+    rows = [...header.matchAll(/^\/\/ {3}(\/\S*): (\d+) -> (\d+)$/gm)].map((m) => ({
+      key: m[1]!,
+      served: Number(m[2]),
+      stored: Number(m[3]),
+    }));
+  }
+  if (rows.length === 0) {
+    source = 'dist/ compressed here (node zlib, Brotli quality 11)';
+    const walk = (dir: string): string[] =>
+      readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+        e.isDirectory() ? walk(join(dir, e.name)) : [join(dir, e.name)],
+      );
+    rows = walk(DIST_DIR)
+      .map((file) => {
+        const raw = readFileSync(file);
+        const stored = brotliCompressSync(raw, {
+          params: {
+            [constants.BROTLI_PARAM_QUALITY]: 11,
+            [constants.BROTLI_PARAM_SIZE_HINT]: raw.length,
+          },
+        }).length;
+        return { key: '/' + relative(DIST_DIR, file), served: raw.length, stored };
+      })
+      .sort((a, b) => (a.key < b.key ? -1 : 1));
+  }
+  const width = Math.max(...rows.map((r) => r.key.length));
+  const total = rows.reduce(
+    (sum, r) => ({ served: sum.served + r.served, stored: sum.stored + r.stored }),
+    {
+      served: 0,
+      stored: 0,
+    },
+  );
+  return [
+    `embedded files, served -> stored bytes, from the ${source}:`,
+    ...rows.map(
+      (r) =>
+        `  ${r.key.padEnd(width)}  ${String(r.served).padStart(8)} -> ${String(r.stored).padStart(7)}`,
+    ),
+    `  ${'total'.padEnd(width)}  ${String(total.served).padStart(8)} -> ${String(total.stored).padStart(7)}`,
+  ];
+}
