@@ -1,0 +1,35 @@
+import type { OperationEnv } from '../env';
+import { initialState, type AppState } from '../state';
+import type { LoadedAudio, Marker } from '../types';
+
+/** Ids "id-1", "id-2", … and a clock that starts at 1000 ms and ticks by one per call. */
+export function testEnv(): OperationEnv {
+  let id = 0;
+  let now = 1000;
+  return { newId: () => `id-${++id}`, now: () => now++ };
+}
+
+export function song(duration = 200, fileName = 'song.wav'): LoadedAudio {
+  return {
+    duration,
+    fileName,
+    fileSize: 1234,
+    objectUrl: `blob:${fileName}`,
+    peaks: [0.5, 0.5],
+    sourceBlob: new Blob(['x'], { type: 'audio/wav' }),
+  };
+}
+
+export function cue(id: string, time: number, overrides: Partial<Marker> = {}): Marker {
+  return { id, time, note: '', tone: 'neutral', isDraft: false, createdAt: 0, ...overrides };
+}
+
+/** A state with a song loaded and the given cues and overrides. */
+export function stateWith(overrides: Partial<AppState> = {}): AppState {
+  return {
+    ...initialState('contrast', 'quick', false),
+    loadedAudio: song(),
+    interactionScore: 4,
+    ...overrides,
+  };
+}
