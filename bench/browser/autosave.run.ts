@@ -1,0 +1,223 @@
+// Auto-saving a storyboard whose song is 50 MB, in Chromium against the built page: the longest
+// main-thread task while the draft is written, and the write's total time ("Auto-saving..." shown
+// until "Auto-saved" replaces it). Prints figures; asserts nothing about time.
+import { afterAll, beforeAll, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchBrowser } from '../../tests/e2e/support/browser';
+import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
+
+const AUDIO_BYTES = 50 * 1024 * 1024;
+const RUNS = 5;
+
+let server: StaticServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startStaticServer();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+interface Probe {
+  longTasks: { start: number; duration: number }[];
+  autosaveTexts: { at: number; text: string }[];
+}
+
+declare global {
+  interface Window {
+    __autosaveProbe: Probe;
+  }
+}
+
+/** Records long tasks and every change of the status rail's auto-save line, from page start. */
+function installProbe(): void {
+  const probe: Probe = { longTasks: [], autosaveTexts: [] };
+  window.__autosaveProbe = probe;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      probe.longTasks.push({ start: entry.startTime, duration: entry.duration });
+    }
+  }).observe({ type: 'longtask', buffered: true });
+  let last = '';
+  const watch = () => {
+    const text = document.querySelector('.status-rail__text--muted')?.textContent ?? '';
+    if (text !== last) {
+      last = text;
+      probe.autosaveTexts.push({ at: performance.now(), text });
+    }
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(watch).observe(document.body, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+    });
+  });
+}
+
+/** Stores an armed draft with a 50 MB WAV directly in the page's database, as an earlier session would have. */
+async function seedDraft(page: Page, audioBytes: number): Promise<void> {
+  await page.evaluate(async (bytes) => {
+    const header = new DataView(new ArrayBuffer(44));
+    const text = (offset: number, value: string) =>
+      [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
+    const dataBytes = bytes - 44;
+    text(0, 'RIFF');
+    header.setUint32(4, 36 + dataBytes, true);
+    text(8, 'WAVE');
+    text(12, 'fmt ');
+    header.setUint32(16, 16, true);
+    header.setUint16(20, 1, true);
+    header.setUint16(22, 2, true);
+    header.setUint32(24, 44_100, true);
+    header.setUint32(28, 44_100 * 4, true);
+    header.setUint16(32, 4, true);
+    header.setUint16(34, 16, true);
+    text(36, 'data');
+    header.setUint32(40, dataBytes, true);
+    const body = new Uint8Array(dataBytes);
+    for (let i = 0; i < dataBytes; i += 4096) body[i] = i & 0xff;
+    const audioBlob = new Blob([header, body], { type: 'audio/wav' });
+    const duration = dataBytes / (44_100 * 4);
+    const markers = Array.from({ length: 40 }, (_, i) => ({
+      id: `cue-${i}`,
+      time: (duration * i) / 40,
+      note: `Shot ${i}: slow dolly in on the singer, neon rain behind`,
+      tone: 'sky',
+      isDraft: false,
+      createdAt: Date.now(),
+      bubblePosition: { xRatio: (i % 10) / 10, yRatio: 0.1 },
+    }));
+    const record = {
+      autosaveArmed: true,
+      audioBlob,
+      clickMode: 'quick',
+      interactionScore: 120,
+      markers,
+      project: {
+        duration,
+        fileName: 'fifty-megabytes.wav',
+        fileSize: audioBlob.size,
+        peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + Math.abs(Math.sin(i / 40))),
+      },
+      savedAt: Date.now() - 60_000,
+      selectedMarkerId: 'cue-3',
+      theme: 'dark',
+    };
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open('shotmark-db', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('sessions');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction('sessions', 'readwrite');
+      tx.objectStore('sessions').put(record, 'autosave-v1');
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+  }, audioBytes);
+}
+
+/** The restored armed draft is written again 900 ms after it is applied: measure that write. */
+async function measureWrite(
+  page: Page,
+): Promise<{ longest: number; total: number; tasks: number }> {
+  await page.reload();
+  await page.waitForFunction(
+    () => {
+      const texts = window.__autosaveProbe.autosaveTexts.map((entry) => entry.text);
+      const saving = texts.indexOf('Auto-saving...');
+      return saving >= 0 && texts.slice(saving + 1).some((text) => text.startsWith('Auto-saved'));
+    },
+    undefined,
+    { timeout: 120_000, polling: 50 },
+  );
+  // Long tasks are reported shortly after they end.
+  await page.waitForTimeout(300);
+  const probe = await page.evaluate(() => window.__autosaveProbe);
+  const begin = probe.autosaveTexts.find((entry) => entry.text === 'Auto-saving...')!.at;
+  const end = probe.autosaveTexts.find(
+    (entry) => entry.at > begin && entry.text.startsWith('Auto-saved'),
+  )!.at;
+  // The task that showed "Auto-saving..." began before it; count every task that overlaps the write.
+  const during = probe.longTasks.filter(
+    (task) => task.start + task.duration >= begin - 50 && task.start <= end,
+  );
+  return {
+    longest: Math.max(0, ...during.map((task) => task.duration)),
+    total: end - begin,
+    tasks: during.length,
+  };
+}
+
+/**
+ * The same record written straight through the database, without the page's code: the storage
+ * engine's own share of the cost, for comparison.
+ */
+async function measureRawPut(page: Page): Promise<{ putCall: number; total: number }> {
+  return page.evaluate(async () => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open('shotmark-db', 1);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
+    const record = await new Promise<unknown>((resolve) => {
+      read.onsuccess = () => resolve(read.result);
+    });
+    const began = performance.now();
+    const tx = db.transaction('sessions', 'readwrite');
+    tx.objectStore('sessions').put({ ...(record as object), savedAt: Date.now() }, 'autosave-v1');
+    const putCall = performance.now() - began;
+    await new Promise<void>((resolve, reject) => {
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    return { putCall, total: performance.now() - began };
+  });
+}
+
+test('auto-save of a storyboard with a 50 MB song', async () => {
+  const page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+  await page.addInitScript(installProbe);
+  await page.goto(`${server.origin}/index.html`);
+  await seedDraft(page, AUDIO_BYTES);
+
+  const runs = [];
+  for (let i = 0; i < RUNS; i += 1) runs.push(await measureWrite(page));
+  const raw = [];
+  for (let i = 0; i < RUNS; i += 1) raw.push(await measureRawPut(page));
+  const errorText = await page.locator('.error-banner').count();
+  await page.close();
+
+  const fmt = (n: number) => n.toFixed(1).padStart(7);
+  console.log(
+    `audio ${AUDIO_BYTES / 1024 / 1024} MB, 40 cues, ${RUNS} writes (each after a restart of the page)`,
+  );
+  console.log('run  longest main-thread task (ms)  long tasks  write total (ms)');
+  runs.forEach((run, i) =>
+    console.log(
+      `${String(i + 1).padStart(3)}  ${fmt(run.longest)}${' '.repeat(23)}${String(run.tasks).padStart(10)}  ${fmt(run.total)}`,
+    ),
+  );
+  const worst = Math.max(...runs.map((run) => run.longest));
+  const totals = runs.map((run) => run.total).sort((a, b) => a - b);
+  console.log(`worst longest task: ${worst.toFixed(1)} ms (goal ≤ 50 ms)`);
+  console.log(`median write total: ${totals[Math.floor(totals.length / 2)]!.toFixed(1)} ms`);
+  const rawTotals = raw.map((r) => r.total).sort((a, b) => a - b);
+  console.log(
+    `for comparison, the bare database put of the same record: call ${Math.max(...raw.map((r) => r.putCall)).toFixed(1)} ms at most, median commit ${rawTotals[Math.floor(RUNS / 2)]!.toFixed(1)} ms`,
+  );
+  const load = await import('node:os').then((os) => os.loadavg()[0]!);
+  console.log(
+    `machine load average while measuring: ${load.toFixed(1)} (long tasks stretch when the cores are busy)`,
+  );
+  if (errorText > 0) console.log('note: the page showed an error banner during the runs');
+});
