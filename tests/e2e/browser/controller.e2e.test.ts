@@ -1,0 +1,150 @@
+import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { randomBytes } from 'node:crypto';
+import { makeWav } from '../support/audio';
+import { launchBrowser } from '../support/browser';
+import { startStaticServer, type StaticServer } from '../support/server';
+
+const WELCOME =
+  'Upload your song, then tap anywhere on the waveform to plant cue notes for your storyboard.';
+
+let server: StaticServer;
+let browser: Browser;
+let page: Page;
+
+beforeAll(async () => {
+  server = await startStaticServer();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+beforeEach(async () => {
+  page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+  await page.goto(`${server.origin}/index.html`);
+  await page.locator('.empty-state').waitFor();
+});
+
+afterEach(async () => {
+  await page.close();
+});
+
+const chooser = () => page.locator('.app-shell input[type=file]');
+const status = () => page.locator('.top-bar__status-rail .status-rail__text').first();
+const clock = () => page.locator('.transport__clock');
+const playButton = () => page.locator('.transport__play');
+
+async function choose(name: string, buffer: Buffer, mimeType = 'audio/wav') {
+  await chooser().setInputFiles({ name, mimeType, buffer });
+}
+
+async function loadSong(name = 'demo.wav', seconds = 4) {
+  await choose(name, makeWav({ seconds }));
+  await expect
+    .poll(() => status().textContent())
+    .toBe(`Loaded ${name}. Tap the waveform to start dropping scene cues.`);
+}
+
+describe('loading', () => {
+  test('an upload shows the song, its clock and the loaded sentence', async () => {
+    await loadSong('First Take.wav', 4.25);
+    await expect(clock().textContent()).resolves.toBe('0:00.00 / 0:04.25');
+    await expect(page.locator('.transport__meta strong').textContent()).resolves.toBe(
+      'First Take.wav',
+    );
+    await expect(page.locator('.status-chip-inline').textContent()).resolves.toBe('0 cues');
+    await expect(chooser().inputValue()).resolves.toBe('');
+    await page.screenshot({ path: '/tmp/ctl/loaded.png' });
+  });
+
+  test.each([
+    ['random bytes named .mp3', 'noise.mp3', randomBytes(4096), 'audio/mpeg'],
+    ['a zero-byte file', 'empty.wav', Buffer.alloc(0), 'audio/wav'],
+  ])('%s on the start panel ends in the banner', async (_name, file, bytes, type) => {
+    await choose(file, bytes, type);
+    const banner = page.locator('.error-banner');
+    await banner.waitFor();
+    await expect(banner.textContent()).resolves.not.toBe('');
+    await expect(page.locator('.empty-state .primary-button').textContent()).resolves.toBe(
+      'Upload audio',
+    );
+  });
+
+  test('a bad file after a good one keeps the song; the status goes back to welcome', async () => {
+    await loadSong('keep.wav', 3);
+    await choose('broken.mp3', randomBytes(2048), 'audio/mpeg');
+    const banner = page.locator('.error-banner');
+    await banner.waitFor();
+    await expect.poll(() => status().textContent()).toBe(WELCOME);
+    await expect(page.locator('.transport__meta strong').textContent()).resolves.toBe('keep.wav');
+    await expect(clock().textContent()).resolves.toBe('0:00.00 / 0:03.00');
+    await expect(page.locator('.primary-button--toolbar').textContent()).resolves.toBe('Replace');
+    await page.screenshot({ path: '/tmp/ctl/error.png' });
+    // The next load clears the banner.
+    await loadSong('next.wav', 2);
+    await expect(page.locator('.error-banner').count()).resolves.toBe(0);
+  });
+
+  test('the same file chosen twice loads twice', async () => {
+    const wav = makeWav({ seconds: 2 });
+    await loadSong('same.wav', 2);
+    await page.locator('.mode-switcher [role=tab]', { hasText: 'Play mode' }).click();
+    await expect.poll(() => status().textContent()).toMatch(/^Play mode is active/);
+    await choose('same.wav', wav);
+    await expect
+      .poll(() => status().textContent())
+      .toBe('Loaded same.wav. Tap the waveform to start dropping scene cues.');
+  });
+});
+
+describe('Space key', () => {
+  test('a tap toggles Play and Pause; the playhead moves while playing', async () => {
+    await loadSong('tap.wav', 6);
+    await page.locator('body').click({ position: { x: 5, y: 950 } });
+    await page.keyboard.press('Space');
+    await expect.poll(() => playButton().textContent()).toBe('Pause');
+    await expect.poll(() => status().textContent()).toBe('Playing tap.wav.');
+    await expect.poll(() => clock().textContent()).not.toMatch(/^0:00\.00/);
+    await page.keyboard.press('Space');
+    await expect.poll(() => playButton().textContent()).toBe('Play');
+    await expect(status().textContent()).resolves.toMatch(/^Paused at 0:0\d\.\d\d\.$/);
+  });
+
+  test('holding Space with repeats toggles once, on release', async () => {
+    await loadSong('hold.wav', 6);
+    await page.keyboard.down('Space');
+    await page.keyboard.down('Space');
+    await page.keyboard.down('Space');
+    await page.waitForTimeout(100);
+    await expect(playButton().textContent()).resolves.toBe('Play');
+    await page.keyboard.up('Space');
+    await expect.poll(() => playButton().textContent()).toBe('Pause');
+  });
+
+  test('Space inside a text field types a space and leaves playback alone', async () => {
+    await loadSong('typing.wav', 4);
+    await page.evaluate(() => {
+      const field = document.createElement('textarea');
+      field.id = 'probe';
+      document.querySelector('.app-shell')!.append(field);
+    });
+    await page.locator('#probe').focus();
+    await page.keyboard.type('wide shot');
+    await expect(page.locator('#probe').inputValue()).resolves.toBe('wide shot');
+    await page.waitForTimeout(100);
+    await expect(playButton().textContent()).resolves.toBe('Play');
+  });
+
+  test('a focused button is not pressed by Space while a song is loaded', async () => {
+    await loadSong('focus.wav', 4);
+    await page.locator('.theme-switcher [role=tab]', { hasText: 'Dark' }).focus();
+    await page.keyboard.press('Space');
+    await expect.poll(() => playButton().textContent()).toBe('Pause');
+    await expect(page.locator('.app-shell').getAttribute('class')).resolves.toContain(
+      'theme--contrast',
+    );
+  });
+});
