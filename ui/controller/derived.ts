@@ -1,6 +1,6 @@
 import { trimmedLength } from '../lib/text';
 import type { AppState } from './state';
-import { AUTOSAVE_THRESHOLD } from './types';
+import { AUTOSAVE_THRESHOLD, type Marker } from './types';
 
 /** The note-length bonus grows by one per 28 trimmed code units and stops at 12. */
 const NOTE_BONUS_CAP = 12;
@@ -9,10 +9,25 @@ const POINTS_PER_CUE = 3;
 
 type ScoreInputs = Pick<AppState, 'interactionScore' | 'markers' | 'selectedMarkerId'>;
 
+/**
+ * Total trimmed note length per cue list. Lists are never edited in place, so the list object
+ * is a safe key; the score is read on every drawn frame while the playhead moves.
+ */
+const noteLengthCache = new WeakMap<readonly Marker[], number>();
+
+function totalTrimmedLength(markers: readonly Marker[]): number {
+  let total = noteLengthCache.get(markers);
+  if (total === undefined) {
+    total = 0;
+    for (const marker of markers) total += trimmedLength(marker.note);
+    noteLengthCache.set(markers, total);
+  }
+  return total;
+}
+
 /** The measure of real work that arms auto-save. */
 export function workScore(state: ScoreInputs): number {
-  let totalNoteLength = 0;
-  for (const marker of state.markers) totalNoteLength += trimmedLength(marker.note);
+  const totalNoteLength = totalTrimmedLength(state.markers);
   const noteBonus = Math.min(NOTE_BONUS_CAP, Math.floor(totalNoteLength / NOTE_BONUS_STEP));
   return (
     state.interactionScore +
