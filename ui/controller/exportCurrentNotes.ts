@@ -1,4 +1,5 @@
 import { exportNotes } from '../export/exportNotes';
+import { failureMessage } from '../lib/failure';
 import type { AppState } from './state';
 import type { ExportFormat } from './types';
 
@@ -9,13 +10,6 @@ const EXPORT_LABELS: Record<ExportFormat, string> = {
   excel: 'Excel',
   capcut: 'CapCut subtitle',
 };
-
-/** The message of a caught failure, or the fallback when it carries none. */
-export function failureMessage(error: unknown, fallback: string): string {
-  if (error instanceof Error && error.message !== '') return error.message;
-  if (typeof error === 'string' && error !== '') return error;
-  return fallback;
-}
 
 /**
  * Exports the whole cue list (the exporter keeps only the confirmed notes) in one format and

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
-import { failureMessage } from './exportCurrentNotes';
+import { failureMessage } from '../lib/failure';
 import type { AppState, InstallPromptEvent } from './state';
 import type { InstallHint } from './viewProps';
 
