@@ -10,15 +10,6 @@ export const ARMED_STATUS =
 export const RESTORE_FAILED = 'Shotmark could not restore the saved storyboard draft.';
 export const AUTOSAVE_FAILED = 'Shotmark could not auto-save this storyboard draft.';
 
-/** The failure's own message, or the operation's fixed sentence when it carries none. */
-export function failureText(error: unknown, sentence: string): string {
-  if (typeof error === 'object' && error !== null && 'message' in error) {
-    const { message } = error;
-    if (typeof message === 'string' && message.length > 0) return message;
-  }
-  return sentence;
-}
-
 /** Arms auto-save once a loaded song has seen enough real work; otherwise the same state. */
 export function armIfReady(state: AppState): AppState {
   if (!state.loadedAudio || state.autosaveArmed || workScore(state) < AUTOSAVE_THRESHOLD) {

@@ -254,7 +254,7 @@ describe('the debounced write', () => {
 
   test.each([
     [new Error(''), 'Shotmark could not auto-save this storyboard draft.'],
-    ['no message at all', 'Shotmark could not auto-save this storyboard draft.'],
+    [undefined, 'Shotmark could not auto-save this storyboard draft.'],
     [
       new DOMException('The quota has been exceeded.', 'QuotaExceededError'),
       'The quota has been exceeded.',

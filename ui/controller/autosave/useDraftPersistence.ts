@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
+import { failureMessage } from '../../lib/failure';
 import { workScore } from '../derived';
 import type { AppState } from '../state';
 import {
@@ -7,7 +8,6 @@ import {
   RESTORE_FAILED,
   applyRestoredDraft,
   armIfReady,
-  failureText,
 } from './autosaveRules';
 import { buildSnapshot } from './draftSnapshot';
 import { loadDraft, saveDraft } from './draftStore';
@@ -62,7 +62,7 @@ export function useDraftPersistence(
         apply((s) => applyRestoredDraft(s, checked.snapshot, objectUrl));
       } catch (error) {
         if (cancelled) return;
-        latest.current.update((s) => ({ ...s, errorText: failureText(error, RESTORE_FAILED) }));
+        latest.current.update((s) => ({ ...s, errorText: failureMessage(error, RESTORE_FAILED) }));
       }
     })();
     return () => {
@@ -101,7 +101,7 @@ export function useDraftPersistence(
           if (counts()) {
             latest.current.update((s) => ({
               ...s,
-              errorText: failureText(error, AUTOSAVE_FAILED),
+              errorText: failureMessage(error, AUTOSAVE_FAILED),
               isAutosaving: false,
             }));
           }
