@@ -1,10 +1,193 @@
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { formatClock } from '../lib/clock';
+import type { MarkerCalloutCallbacks } from './calloutProps';
+import { CalloutCards } from './CalloutCards';
+import { CueAnchors } from './CueAnchors';
+import { barCount, barRects, bandGeometry, playheadX } from './geometry';
+import { layoutCallouts, type CalloutLayout } from './layout';
+import { downsamplePeaks } from './peaks';
+import { fractionFromPointer } from './pointer';
+import { reuseUnchangedLayouts } from './stableLayouts';
+import { useAnchorDrag } from './useAnchorDrag';
+import { useAreaSize } from './useAreaSize';
+import { CueConnectors, PlayheadLine, WaveformBars } from './WaveformDrawing';
 import type { WaveformWorkspaceProps } from './workspaceProps';
 
-// Placeholder work area until the waveform view lands.
+export const PLAY_MODE_HINT =
+  'Play mode: plant a timestamp, type the note, then press Enter to lock it in.';
+export const QUICK_MODE_HINT = 'QuickNote: tap once to plant a cue note and start typing.';
+export const JUMP_HINT =
+  'Hold Space and tap the waveform to jump there. Drag any cue point to preview and move its time.';
+export const FOOTER_HINT =
+  'Tap Space to play or pause. Hold Space and tap the waveform to jump there. Drag a cue point to scrub a 3-second preview and stop on release.';
+
+/** The card callbacks of one note, bound to its id and always calling the latest props. */
+function bindCard(id: string, latest: { current: WaveformWorkspaceProps }): MarkerCalloutCallbacks {
+  return {
+    onSelect: () => latest.current.onSelectMarker(id),
+    onEdit: () => latest.current.onEditMarker(id),
+    onStopEditing: () => latest.current.onStopEditingMarker(id),
+    onConfirm: () => latest.current.onConfirmMarker(id),
+    onChange: (text) => latest.current.onChangeMarkerNote(id, text),
+    onChangeTone: (tone) => latest.current.onChangeMarkerTone(id, tone),
+    onToggleCollapse: (collapsed) => latest.current.onToggleMarkerCollapse(id, collapsed),
+    onDelete: () => latest.current.onDeleteMarker(id),
+    onSeek: () => {
+      const marker = latest.current.markers.find((m) => m.id === id);
+      if (marker !== undefined) latest.current.onSeek(marker.time);
+    },
+    onDrag: (position) => latest.current.onDragMarker(id, position),
+    onResize: (position, size) => latest.current.onResizeMarker(id, position, size),
+  };
+}
+
+/**
+ * The work area: the song's waveform band, the playhead, a dot and connector per cue, the note
+ * cards, and the hint and footer rows. Presses in the band plant or jump; dragging a dot
+ * re-times its cue. While the song plays only the playhead and its label change per frame.
+ */
 export function WaveformWorkspace(props: WaveformWorkspaceProps) {
+  const { clickMode, currentTime, duration, peaks, markers } = props;
+  const areaRef = useRef<HTMLDivElement>(null);
+  const latest = useRef(props);
+  latest.current = props;
+
+  const { width: W, height: H } = useAreaSize(areaRef);
+  const widthRef = useRef(W);
+  widthRef.current = W;
+  const band = useMemo(() => bandGeometry(H), [H]);
+  const bandRef = useRef(band);
+  bandRef.current = band;
+
+  const bars = useMemo(
+    () => barRects(downsamplePeaks(peaks, barCount(W)), W, band),
+    [peaks, W, band],
+  );
+
+  const previousLayouts = useRef<CalloutLayout[]>([]);
+  const layouts = useMemo(() => {
+    const next = layoutCallouts({
+      width: W,
+      height: H,
+      bandTop: band.bandTop,
+      bandHeight: band.bandHeight,
+      duration,
+      markers,
+    });
+    return reuseUnchangedLayouts(previousLayouts.current, next);
+  }, [markers, W, H, band, duration]);
+  previousLayouts.current = layouts;
+
+  // One bound callback set per note id, kept for as long as the note exists.
+  const [cardCallbacks] = useState(() => new Map<string, MarkerCalloutCallbacks>());
+  const [callbacksFor] = useState(() => (id: string) => {
+    let bound = cardCallbacks.get(id);
+    if (bound === undefined) {
+      bound = bindCard(id, latest);
+      cardCallbacks.set(id, bound);
+    }
+    return bound;
+  });
+  useEffect(() => {
+    const ids = new Set(markers.map((m) => m.id));
+    for (const id of cardCallbacks.keys()) if (!ids.has(id)) cardCallbacks.delete(id);
+  }, [markers, cardCallbacks]);
+
+  const { blockedMarkerId, handlers } = useAnchorDrag(areaRef, latest, widthRef);
+
+  const [onAreaPointerDown] = useState(() => (event: PointerEvent) => {
+    const p = latest.current;
+    // The press's default focus change would blur an editor that this press opens (a planted
+    // note) or that the controller is closing; the area itself never takes focus.
+    event.preventDefault();
+    if (p.editingMarkerId !== null || p.selectedMarkerId !== null) {
+      p.onWorkspaceBackgroundPress();
+      return;
+    }
+    if (!(p.duration > 0)) return;
+    const area = areaRef.current;
+    if (area === null) return;
+    const box = area.getBoundingClientRect();
+    const y = event.clientY - box.top;
+    const { bandTop, bandHeight } = bandRef.current;
+    if (y >= bandTop && y <= bandTop + bandHeight) {
+      p.onWaveformPress(fractionFromPointer(event.clientX, box));
+    }
+  });
+
+  const viewWidth = Math.max(W, 1);
+  const viewHeight = Math.max(H, 1);
+  const headX = playheadX(currentTime, duration, W);
+
   return (
     <section class="workspace-shell">
-      <div class="workspace" onPointerDown={() => props.onWaveformPress(0)} />
+      <div
+        ref={areaRef}
+        class={`workspace${blockedMarkerId !== null ? ' is-scrub-blocked' : ''}`}
+        onPointerDown={onAreaPointerDown}
+      >
+        <div class="workspace__hint">
+          <span>{clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT}</span>
+          <span>{JUMP_HINT}</span>
+        </div>
+        <svg
+          class="workspace__svg"
+          aria-hidden="true"
+          viewBox={`0 0 ${viewWidth} ${viewHeight}`}
+          preserveAspectRatio="none"
+        >
+          <rect
+            x={0}
+            y={band.bandTop}
+            width={viewWidth}
+            height={band.bandHeight}
+            rx={band.bandHeight / 2}
+            ry={band.bandHeight / 2}
+            style="fill:var(--waveform-fill)"
+          />
+          <WaveformBars bars={bars} />
+          <line
+            x1={0}
+            y1={band.centerY}
+            x2={viewWidth}
+            y2={band.centerY}
+            stroke="rgba(255,255,255,0.78)"
+            stroke-width={1}
+          />
+          <CueConnectors layouts={layouts} selectedMarkerId={props.selectedMarkerId} />
+          <PlayheadLine x={headX} top={band.playheadTop} bottom={band.playheadBottom} />
+        </svg>
+        <CueAnchors
+          layouts={layouts}
+          selectedMarkerId={props.selectedMarkerId}
+          blockedMarkerId={blockedMarkerId}
+          width={W}
+          duration={duration}
+          handlers={handlers}
+        />
+        <div
+          class="workspace__playhead-label"
+          style={{ left: `${headX}px`, top: `${band.labelTop}px` }}
+        >
+          {formatClock(currentTime)}
+        </div>
+        <CalloutCards
+          layouts={layouts}
+          markers={markers}
+          selectedMarkerId={props.selectedMarkerId}
+          editingMarkerId={props.editingMarkerId}
+          clickMode={clickMode}
+          theme={props.theme}
+          width={W}
+          height={H}
+          callbacksFor={callbacksFor}
+        />
+        <div class="workspace__footer">
+          <span>0:00</span>
+          <span class="workspace__footer-hint">{FOOTER_HINT}</span>
+          <span>{formatClock(duration)}</span>
+        </div>
+      </div>
     </section>
   );
 }

@@ -1,0 +1,41 @@
+import { memo } from 'preact/compat';
+import { formatClock } from '../lib/clock';
+import type { CalloutLayout } from './layout';
+import type { AnchorHandlers } from './useAnchorDrag';
+
+interface CueAnchorsProps {
+  layouts: readonly CalloutLayout[];
+  selectedMarkerId: string | null;
+  blockedMarkerId: string | null;
+  width: number;
+  duration: number;
+  handlers: AnchorHandlers;
+}
+
+/** One draggable button over each cue dot; it takes pointer drags only. */
+export const CueAnchors = memo(function CueAnchors(props: CueAnchorsProps) {
+  const { handlers } = props;
+  return (
+    <>
+      {props.layouts.map((l) => {
+        let classes = 'marker-anchor';
+        if (l.id === props.selectedMarkerId) classes += ' is-selected';
+        if (l.id === props.blockedMarkerId) classes += ' is-blocked';
+        const time = (l.x / Math.max(props.width, 1)) * props.duration;
+        return (
+          <button
+            key={l.id}
+            type="button"
+            class={classes}
+            aria-label={`Move cue near ${formatClock(time)}`}
+            style={{ left: `${l.x}px`, top: `${l.dotY}px` }}
+            onPointerDown={(event) => handlers.onPointerDown(l.id, event)}
+            onPointerMove={(event) => handlers.onPointerMove(l.id, event)}
+            onPointerUp={(event) => handlers.onPointerEnd(l.id, event)}
+            onPointerCancel={(event) => handlers.onPointerEnd(l.id, event)}
+          />
+        );
+      })}
+    </>
+  );
+});

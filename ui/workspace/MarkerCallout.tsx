@@ -1,0 +1,196 @@
+import { memo } from 'preact/compat';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { formatClock } from '../lib/clock';
+import { isBlank, trimText } from '../lib/text';
+import { toneColorsFor } from '../style/tones';
+import type { Tone } from '../controller/types';
+import type { MarkerCalloutProps } from './calloutProps';
+import { compactLabel } from './layout';
+import { TonePopover } from './TonePopover';
+import { useCalloutGesture } from './useCalloutGesture';
+
+export const EDITOR_PLACEHOLDER = 'Type the shot idea, prompt, or storyboard beat...';
+export const EMPTY_DRAFT_HINT = 'Type the note, then press Enter to lock it in.';
+export const EMPTY_NOTE_HINT = 'Tap the note text to edit. Drag the card to move it.';
+export const EDITOR_META = 'Enter locks it in. Shift + Enter adds a line.';
+
+/**
+ * One note card beside the waveform: time, draft badge, tone picker, collapse and delete
+ * buttons, and the note as text or, while it is edited, in a growing editor. Only transient
+ * state lives here (the tone popover's flag and the gesture under way).
+ */
+function MarkerCalloutView(props: MarkerCalloutProps) {
+  const { marker, layout, isSelected, isEditing, clickMode, theme } = props;
+  const [toneOpen, setToneOpen] = useState(false);
+  const rootRef = useRef<HTMLDivElement>(null);
+  const editorRef = useRef<HTMLTextAreaElement>(null);
+  const gesture = useCalloutGesture(props);
+
+  const colors = toneColorsFor(theme, marker.tone ?? 'neutral');
+  const popoverShown = toneOpen && isSelected;
+  const collapsedView = marker.isCollapsed === true && !isEditing;
+  const hasText = !isBlank(marker.note);
+
+  // Fit the editor to its text, focus it and put the caret at the end whenever editing begins
+  // and after every change of the text.
+  useLayoutEffect(() => {
+    const editor = editorRef.current;
+    if (!isEditing || editor === null) return;
+    editor.style.height = '0px';
+    editor.style.height = `${editor.scrollHeight}px`;
+    editor.focus();
+    const end = editor.value.length;
+    editor.setSelectionRange(end, end);
+  }, [isEditing, marker.note]);
+
+  // While the popover shows, a press anywhere outside this card closes it. Presses on cards
+  // and cue anchors are consumed before they reach the page and leave it open.
+  useEffect(() => {
+    if (!popoverShown) return undefined;
+    const onPagePress = (event: PointerEvent) => {
+      const root = rootRef.current;
+      if (root === null || !(event.target instanceof Node) || !root.contains(event.target)) {
+        setToneOpen(false);
+      }
+    };
+    document.addEventListener('pointerdown', onPagePress);
+    return () => document.removeEventListener('pointerdown', onPagePress);
+  }, [popoverShown]);
+
+  const pickTone = (tone: Tone) => {
+    props.onChangeTone(tone);
+    props.onSelect();
+    setToneOpen(false);
+  };
+
+  const toggleCollapse = () => {
+    if (!hasText) return;
+    props.onSelect();
+    setToneOpen(false);
+    props.onToggleCollapse(!(marker.isCollapsed === true));
+  };
+
+  const onEditorKeyDown = (event: KeyboardEvent) => {
+    // Enter that finishes an input-method composition belongs to the composition.
+    if (event.key !== 'Enter' || event.shiftKey || event.isComposing) return;
+    event.preventDefault();
+    props.onConfirm();
+  };
+
+  const onPreviewKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    props.onEdit();
+  };
+
+  let previewText: string;
+  if (collapsedView) previewText = compactLabel(marker.note);
+  else if (hasText) previewText = trimText(marker.note);
+  else previewText = marker.isDraft ? EMPTY_DRAFT_HINT : EMPTY_NOTE_HINT;
+
+  let classes = `marker-callout marker-callout--${layout.align}`;
+  if (isSelected) classes += ' is-selected';
+  if (collapsedView) classes += ' is-collapsed';
+  if (!marker.isDraft && !isEditing) classes += ' is-draggable';
+
+  return (
+    <div
+      ref={rootRef}
+      class={classes}
+      style={{
+        left: `${layout.bubbleLeft}px`,
+        top: `${layout.bubbleTop}px`,
+        width: `${layout.bubbleWidth}px`,
+        height: `${layout.bubbleHeight}px`,
+        '--marker-tone-border': colors.border,
+        '--marker-tone-glow': colors.glow,
+        '--marker-tone-swatch': colors.swatch,
+      }}
+      {...gesture}
+    >
+      <div class="marker-callout__frame">
+        <div class="marker-callout__header">
+          <button
+            type="button"
+            class="marker-callout__time"
+            data-marker-action=""
+            onClick={() => props.onSeek()}
+          >
+            {formatClock(marker.time)}
+          </button>
+          <div class="marker-callout__chrome">
+            {marker.isDraft && (
+              <span class="marker-callout__badge">
+                {clickMode === 'normal' ? 'Enter to lock' : 'Draft'}
+              </span>
+            )}
+            <button
+              type="button"
+              class="marker-callout__tone-button"
+              aria-label="Choose note color"
+              aria-expanded={popoverShown ? 'true' : 'false'}
+              data-marker-action=""
+              onClick={() => {
+                props.onSelect();
+                setToneOpen((open) => !open);
+              }}
+            >
+              <span class="marker-callout__tone-dot" aria-hidden="true" />
+            </button>
+            <button
+              type="button"
+              class="marker-callout__collapse"
+              aria-label={collapsedView ? 'Expand note' : 'Collapse note'}
+              disabled={!hasText}
+              data-marker-action=""
+              onClick={toggleCollapse}
+            >
+              {collapsedView ? '+' : '-'}
+            </button>
+            <button
+              type="button"
+              class="marker-callout__remove"
+              aria-label="Delete note"
+              data-marker-action=""
+              onClick={() => props.onDelete()}
+            >
+              x
+            </button>
+          </div>
+        </div>
+        {popoverShown && <TonePopover theme={theme} tone={marker.tone} onPick={pickTone} />}
+        {isEditing ? (
+          <textarea
+            ref={editorRef}
+            class="marker-callout__editor"
+            rows={1}
+            value={marker.note}
+            placeholder={EDITOR_PLACEHOLDER}
+            onInput={(event) => props.onChange(event.currentTarget.value)}
+            onFocus={() => props.onSelect()}
+            onBlur={() => props.onStopEditing()}
+            onKeyDown={onEditorKeyDown}
+          />
+        ) : (
+          <div
+            class={`marker-callout__preview${collapsedView ? ' is-collapsed' : ''}`}
+            role="button"
+            tabIndex={0}
+            data-marker-edit=""
+            onFocus={() => props.onSelect()}
+            onKeyDown={onPreviewKeyDown}
+          >
+            {previewText}
+          </div>
+        )}
+        {isEditing && <div class="marker-callout__meta">{EDITOR_META}</div>}
+        {!isEditing && !collapsedView && (
+          <div class="marker-callout__resize-handle" data-marker-resize="" aria-hidden="true" />
+        )}
+      </div>
+    </div>
+  );
+}
+
+/** Cards re-render only when their own inputs change, never for the playhead alone. */
+export const MarkerCallout = memo(MarkerCalloutView);

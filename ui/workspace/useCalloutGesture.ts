@@ -1,0 +1,134 @@
+import { useEffect, useRef } from 'preact/hooks';
+import type { BubblePosition, BubbleSize } from '../controller/types';
+import { clamp } from '../lib/clamp';
+import type { MarkerCalloutProps } from './calloutProps';
+import { FrameSlot } from './frameSlot';
+
+/** A press on the card counts as a click until it has moved more than this many px. */
+const CLICK_SLOP_PX = 3;
+const MIN_CARD_WIDTH = 176;
+const MIN_CARD_HEIGHT = 104;
+
+type Intent = 'move' | 'resize' | 'edit';
+
+interface CalloutGesture {
+  intent: Intent;
+  moved: boolean;
+  pointerId: number;
+  startX: number;
+  startY: number;
+  startLeft: number;
+  startTop: number;
+  startWidth: number;
+  startHeight: number;
+}
+
+type CalloutReport =
+  | { type: 'move'; position: BubblePosition }
+  | { type: 'resize'; position: BubblePosition; size: BubbleSize };
+
+/** part / whole, or 0 while the area has no size yet. */
+function ratio(part: number, whole: number): number {
+  return whole === 0 ? 0 : part / whole;
+}
+
+/** Where a press on the card lands: a button, the resize handle, the preview or the body. */
+function intentAt(target: EventTarget | null): Intent | 'action' {
+  const element = target instanceof Element ? target : null;
+  if (element?.closest('[data-marker-action]')) return 'action';
+  if (element?.closest('[data-marker-resize]')) return 'resize';
+  if (element?.closest('[data-marker-edit]')) return 'edit';
+  return 'move';
+}
+
+/**
+ * Press, move and release on a card: moving and resizing with their clamps, reported as ratios
+ * of the work area at most once per animation frame plus once at release; presses that move
+ * 3 px or less are clicks.
+ */
+export function useCalloutGesture(props: MarkerCalloutProps) {
+  const latest = useRef(props);
+  latest.current = props;
+  const gesture = useRef<CalloutGesture | null>(null);
+  const slot = useRef<FrameSlot<CalloutReport> | null>(null);
+  if (slot.current === null) {
+    slot.current = new FrameSlot<CalloutReport>((report) => {
+      if (report.type === 'move') latest.current.onDrag(report.position);
+      else latest.current.onResize(report.position, report.size);
+    });
+  }
+  const reports = slot.current;
+
+  useEffect(() => () => reports.cancelFrame(), [reports]);
+
+  const onPointerDown = (event: PointerEvent) => {
+    // Presses on a card never reach the band or page-level listeners.
+    event.stopPropagation();
+    const p = latest.current;
+    const intent = intentAt(event.target);
+    if (intent === 'action' || p.isEditing) return;
+    if (p.marker.isDraft) {
+      // The editor opens during this press; keeping the press's default focus change from
+      // running afterwards keeps the new editor focused.
+      event.preventDefault();
+      p.onEdit();
+      return;
+    }
+    gesture.current = {
+      intent,
+      moved: false,
+      pointerId: event.pointerId,
+      startX: event.clientX,
+      startY: event.clientY,
+      startLeft: p.layout.bubbleLeft,
+      startTop: p.layout.bubbleTop,
+      startWidth: p.layout.bubbleWidth,
+      startHeight: p.layout.bubbleHeight,
+    };
+    if (intent !== 'edit') p.onSelect();
+    const card = event.currentTarget as Element;
+    card.setPointerCapture?.(event.pointerId);
+  };
+
+  const onPointerMove = (event: PointerEvent) => {
+    const g = gesture.current;
+    if (g === null || event.pointerId !== g.pointerId) return;
+    const dx = event.clientX - g.startX;
+    const dy = event.clientY - g.startY;
+    if (!g.moved && Math.hypot(dx, dy) > CLICK_SLOP_PX) g.moved = true;
+    if (!g.moved) return;
+    const { layout, workspaceWidth: W, workspaceHeight: H } = latest.current;
+    if (g.intent === 'move') {
+      const left = clamp(g.startLeft + dx, 12, W - layout.bubbleWidth - 12);
+      const top = clamp(g.startTop + dy, 18, H - layout.bubbleHeight - 18);
+      reports.put({ type: 'move', position: { xRatio: ratio(left, W), yRatio: ratio(top, H) } });
+    } else if (g.intent === 'resize') {
+      const width = clamp(g.startWidth + dx, MIN_CARD_WIDTH, W - g.startLeft - 12);
+      const height = clamp(g.startHeight + dy, MIN_CARD_HEIGHT, H - g.startTop - 18);
+      reports.put({
+        type: 'resize',
+        position: { xRatio: ratio(g.startLeft, W), yRatio: ratio(g.startTop, H) },
+        size: { widthRatio: ratio(width, W), heightRatio: ratio(height, H) },
+      });
+    }
+  };
+
+  // A cancel ends the gesture exactly like a release.
+  const onPointerEnd = (event: PointerEvent) => {
+    const g = gesture.current;
+    if (g === null || event.pointerId !== g.pointerId) return;
+    const card = event.currentTarget as Element;
+    if (card.hasPointerCapture?.(event.pointerId)) card.releasePointerCapture(event.pointerId);
+    gesture.current = null;
+    if (g.moved) reports.flush();
+    else if (g.intent === 'edit') latest.current.onEdit();
+    else latest.current.onSelect();
+  };
+
+  return {
+    onPointerDown,
+    onPointerMove,
+    onPointerUp: onPointerEnd,
+    onPointerCancel: onPointerEnd,
+  };
+}
