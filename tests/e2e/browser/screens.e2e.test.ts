@@ -1,0 +1,145 @@
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { launchBrowser } from '../support/browser';
+import { openWithDraft } from '../support/draftSeed';
+import { startStaticServer, type StaticServer } from '../support/server';
+
+let server: StaticServer;
+let browser: Browser;
+let context: BrowserContext;
+let page: Page;
+
+beforeAll(async () => {
+  server = await startStaticServer();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+beforeEach(async () => {
+  context = await browser.newContext({ viewport: { width: 1600, height: 960 } });
+  page = await context.newPage();
+});
+
+afterEach(async () => {
+  await context.close();
+});
+
+describe('nuke confirmation', () => {
+  const chip = () => page.locator('.status-chip-inline');
+  const dialog = () => page.locator('[role="dialog"]');
+
+  async function openDialog() {
+    await page.locator('.danger-button--toolbar', { hasText: 'Nuke' }).click();
+    await dialog().waitFor();
+  }
+
+  test('Escape, the backdrop and Cancel close it and keep the cues; Detonate nukes them', async () => {
+    await openWithDraft(page, `${server.origin}/index.html`, { fileName: 'a.wav', seconds: 6 }, [
+      { time: 1, note: 'one' },
+      { time: 3, note: 'two' },
+    ]);
+    expect(await chip().textContent()).toBe('2 cues');
+
+    await openDialog();
+    expect(await dialog().getAttribute('aria-modal')).toBe('true');
+    await expect(page.getByRole('dialog', { name: 'Nuke notes' }).count()).resolves.toBe(1);
+    await page.screenshot({ path: '/tmp/shotmark-nuke-dialog.png' });
+    await page.keyboard.press('Escape');
+    await dialog().waitFor({ state: 'detached' });
+    expect(await chip().textContent()).toBe('2 cues');
+
+    await openDialog();
+    await page
+      .getByRole('button', { name: 'Close note nuke confirmation' })
+      .click({ position: { x: 8, y: 8 } });
+    await dialog().waitFor({ state: 'detached' });
+
+    await openDialog();
+    await dialog().getByRole('button', { name: 'Cancel' }).click();
+    await dialog().waitFor({ state: 'detached' });
+    expect(await chip().textContent()).toBe('2 cues');
+
+    // Escape while the dialog is closed changes nothing.
+    await page.keyboard.press('Escape');
+    expect(await chip().textContent()).toBe('2 cues');
+
+    await openDialog();
+    await dialog().getByRole('button', { name: 'Detonate' }).click();
+    await dialog().waitFor({ state: 'detached' });
+    await expect.poll(() => chip().textContent()).toBe('0 cues');
+    await expect
+      .poll(() => page.locator('.top-bar__status-rail .status-rail__text').first().textContent())
+      .toBe('Notes nuked. Audio left intact and ready to keep playing.');
+    await expect(
+      page.locator('.danger-button--toolbar', { hasText: 'Nuke' }).isDisabled(),
+    ).resolves.toBe(true);
+  });
+});
+
+describe('install hints on the start panel', () => {
+  const guide = () => page.locator('.install-guide');
+
+  test.each([
+    [
+      '?install=iPad',
+      'Install Shotmark on iPhone or iPad',
+      'Open this page in Safari, tap Share, then choose Add to Home Screen for a full-screen landscape app.',
+    ],
+    [
+      '?install=android',
+      'Install Shotmark on Android',
+      'Open this page in Chrome, then use the menu and tap Install app or Add to Home screen.',
+    ],
+    [
+      '?install=desktop',
+      'Install Shotmark on this device',
+      'Use your browser install action to add Shotmark to the dock, taskbar, or applications list.',
+    ],
+  ])('%s shows "%s" without an install button', async (query, title, detail) => {
+    await page.goto(`${server.origin}/index.html${query}`);
+    await guide().waitFor();
+    expect(await guide().getAttribute('role')).toBe('note');
+    expect(await guide().locator('strong').textContent()).toBe(title);
+    expect(await guide().locator('.install-guide__copy').textContent()).toBe(title + detail);
+    expect(await guide().locator('button').count()).toBe(0);
+    if (query === '?install=iPad')
+      await page.screenshot({ path: '/tmp/shotmark-install-ipad.png' });
+  });
+
+  test('no parameter and no prompt: no hint, and the panel works the same', async () => {
+    await page.goto(`${server.origin}/index.html`);
+    await page.locator('.empty-state').waitFor();
+    expect(await guide().count()).toBe(0);
+    await page.locator('.mode-switcher button', { hasText: 'Play mode' }).click();
+    expect(await page.locator('.mode-switcher button[aria-selected="true"]').textContent()).toBe(
+      'Play mode',
+    );
+  });
+
+  test('an offered prompt adds "Install app"; a dismissal drops it for good', async () => {
+    await page.goto(`${server.origin}/index.html?install=Android`);
+    await guide().waitFor();
+    const prevented = await page.evaluate(() => {
+      const event = new Event('beforeinstallprompt', { cancelable: true });
+      Object.assign(event, {
+        prompt: () => Promise.resolve(),
+        userChoice: Promise.resolve({ outcome: 'dismissed' }),
+      });
+      window.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    expect(prevented).toBe(true);
+    await expect
+      .poll(() => guide().locator('.install-guide__copy span').textContent())
+      .toBe('Tap Install app to pin Shotmark to your launcher with offline startup.');
+    await guide().getByRole('button', { name: 'Install app' }).click();
+    await expect.poll(() => guide().locator('button').count()).toBe(0);
+    expect(await guide().locator('.install-guide__copy span').textContent()).toBe(
+      'Open this page in Chrome, then use the menu and tap Install app or Add to Home screen.',
+    );
+  });
+});
