@@ -1,0 +1,425 @@
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Marker } from '../controller/types';
+import { manualFrames, mount, placeAt, pointer } from './testing/dom';
+import { WaveformWorkspace } from './WaveformWorkspace';
+import type { WaveformWorkspaceProps } from './workspaceProps';
+
+/** A size observer whose reports the test sends. */
+class FakeResizeObserver {
+  static live: FakeResizeObserver[] = [];
+  constructor(private readonly callback: ResizeObserverCallback) {}
+  element: Element | null = null;
+  observe(element: Element) {
+    this.element = element;
+    FakeResizeObserver.live.push(this);
+  }
+  disconnect() {
+    FakeResizeObserver.live = FakeResizeObserver.live.filter((o) => o !== this);
+  }
+  unobserve() {}
+  report(width: number, height: number) {
+    const entry = { target: this.element, contentRect: { width, height } } as ResizeObserverEntry;
+    act(() => this.callback([entry], this as unknown as ResizeObserver));
+  }
+}
+
+function cue(id: string, time: number, extra: Partial<Marker> = {}): Marker {
+  return { id, time, note: `note ${id}`, tone: 'neutral', isDraft: false, createdAt: 0, ...extra };
+}
+
+type Calls = Array<[string, ...unknown[]]>;
+
+const round = (n: number) => Math.round(n * 1e9) / 1e9;
+
+/**
+ * The workspace in an area whose inner box is W × H and whose outer box (1 px border) sits at
+ * (100, 50) on screen. Band geometry for H = 800: top 346, height 108.
+ */
+function setup(extra: Partial<WaveformWorkspaceProps> = {}, W = 1200, H = 800) {
+  const calls: Calls = [];
+  // Fractions come from screen positions; compare them to 9 decimals.
+  const record =
+    (name: string) =>
+    (...args: unknown[]) =>
+      calls.push([name, ...args.map((a) => (typeof a === 'number' ? round(a) : a))]);
+  const props: WaveformWorkspaceProps = {
+    clickMode: 'quick',
+    currentTime: 0,
+    duration: 100,
+    peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + (i % 20) / 20),
+    markers: [],
+    selectedMarkerId: null,
+    editingMarkerId: null,
+    theme: 'contrast',
+    onWaveformPress: record('press'),
+    onWorkspaceBackgroundPress: record('background'),
+    onBeginMarkerTimelineScrub: record('begin'),
+    onScrubMarkerTimeline: record('scrub'),
+    onEndMarkerTimelineScrub: record('end'),
+    onSelectMarker: record('select'),
+    onEditMarker: record('edit'),
+    onStopEditingMarker: record('stopEditing'),
+    onConfirmMarker: record('confirm'),
+    onDeleteMarker: record('delete'),
+    onChangeMarkerNote: record('change'),
+    onChangeMarkerTone: record('tone'),
+    onToggleMarkerCollapse: record('collapse'),
+    onDragMarker: record('drag'),
+    onResizeMarker: record('resize'),
+    onSeek: record('seek'),
+    ...extra,
+  };
+  const view = mount(<WaveformWorkspace {...props} />);
+  const area = view.container.querySelector<HTMLElement>('.workspace')!;
+  placeAt(area, 100, 50, W + 2, H + 2);
+  const observer = FakeResizeObserver.live.at(-1)!;
+  observer.report(W, H);
+  const q = (selector: string) => view.container.querySelector<HTMLElement>(selector);
+  const all = (selector: string) => [...view.container.querySelectorAll<HTMLElement>(selector)];
+  return {
+    calls,
+    view,
+    area,
+    q,
+    all,
+    observer,
+    rerender(next: Partial<WaveformWorkspaceProps>) {
+      Object.assign(props, next);
+      view.update(<WaveformWorkspace {...props} />);
+    },
+  };
+}
+
+let frames: ReturnType<typeof manualFrames>;
+beforeEach(() => {
+  FakeResizeObserver.live = [];
+  vi.stubGlobal('ResizeObserver', FakeResizeObserver);
+  frames = manualFrames();
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+  document.body.innerHTML = '';
+});
+
+const num = (element: Element | null | undefined, name: string) =>
+  Number(element!.getAttribute(name));
+
+describe('drawing', () => {
+  it('draws band, bars, centre line and playhead with their geometry, in order', () => {
+    const { q, all } = setup({ currentTime: 25 });
+    const svg = q('.workspace__svg')!;
+    expect(svg.getAttribute('viewBox')).toBe('0 0 1200 800');
+    expect(svg.getAttribute('preserveAspectRatio')).toBe('none');
+    expect(svg.getAttribute('aria-hidden')).toBe('true');
+    const band = svg.querySelector('rect')!;
+    expect(['x', 'y', 'width', 'height', 'rx', 'ry'].map((a) => num(band, a))).toEqual([
+      0, 346, 1200, 108, 54, 54,
+    ]);
+    expect(band.getAttribute('style')).toContain('var(--waveform-fill)');
+    const bars = all('.workspace__svg g rect');
+    expect(bars).toHaveLength(375);
+    expect(num(bars[1], 'width')).toBeCloseTo(2.176, 9);
+    expect(num(bars[1], 'rx')).toBeCloseTo(1.6, 9);
+    expect(bars[8]!.getAttribute('style')).toContain('var(--waveform-bar)');
+    expect(bars[9]!.getAttribute('style')).toContain('var(--waveform-bar-soft)');
+    const lines = [...svg.children].filter((e) => e.tagName.toLowerCase() === 'line');
+    const [centre, playhead] = lines;
+    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(centre, a))).toEqual([0, 400, 1200, 400]);
+    expect(centre!.getAttribute('stroke')).toBe('rgba(255,255,255,0.78)');
+    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(playhead, a))).toEqual([300, 328, 300, 472]);
+    expect(playhead!.getAttribute('stroke-dasharray')).toBe('3 3');
+    expect(playhead!.getAttribute('stroke-width')).toBe('2');
+    expect(playhead!.getAttribute('style')).toContain('var(--playhead)');
+    expect(svg.lastElementChild).toBe(playhead);
+    const label = q('.workspace__playhead-label')!;
+    expect([label.textContent, label.style.left, label.style.top]).toEqual([
+      '0:25.00',
+      '300px',
+      '300px',
+    ]);
+  });
+
+  it('draws one connector pair and dot per cue, the selected dot larger', () => {
+    const { all } = setup({
+      markers: [cue('a', 10), cue('b', 90)],
+      selectedMarkerId: 'b',
+    });
+    const groups = all('.workspace__svg g g');
+    expect(groups).toHaveLength(2);
+    const [first, second] = groups.map((g) => [...g.children]);
+    // 10 s: dot (120, 400), bend (130, 338), card at left 148
+    expect(first!.map((e) => e.tagName.toLowerCase())).toEqual(['line', 'line', 'circle']);
+    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(first![0], a))).toEqual([120, 400, 130, 338]);
+    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(first![1], a))).toEqual([130, 338, 148, 338]);
+    expect(first![0]!.getAttribute('stroke-linecap')).toBe('round');
+    expect(num(first![0], 'stroke-width')).toBe(1.5);
+    expect(num(first![2], 'r')).toBe(4.5);
+    // 90 s: card left of the dot, the second segment ends at its right edge (876 + 176)
+    expect(num(second![1], 'x2')).toBe(1052);
+    expect(num(second![2], 'r')).toBe(6.5);
+  });
+
+  it('shows the hint and footer texts of the mode and the song', () => {
+    const { q, rerender } = setup({ duration: 125.5 });
+    expect(q('.workspace__hint')!.textContent).toBe(
+      'QuickNote: tap once to plant a cue note and start typing.' +
+        'Hold Space and tap the waveform to jump there. Drag any cue point to preview and move its time.',
+    );
+    rerender({ clickMode: 'normal' });
+    expect(q('.workspace__hint span')!.textContent).toBe(
+      'Play mode: plant a timestamp, type the note, then press Enter to lock it in.',
+    );
+    const footer = [...q('.workspace__footer')!.children].map((e) => e.textContent);
+    expect(footer).toEqual([
+      '0:00',
+      'Tap Space to play or pause. Hold Space and tap the waveform to jump there. Drag a cue point to scrub a 3-second preview and stop on release.',
+      '2:05.50',
+    ]);
+    expect(q('.workspace__footer-hint')).not.toBeNull();
+  });
+
+  it('draws no cues before the first measurement, and follows later sizes', () => {
+    const { all, observer } = setup({ markers: [cue('a', 10)] }, 0, 0);
+    expect(all('.marker-anchor')).toHaveLength(0);
+    expect(all('.marker-callout')).toHaveLength(0);
+    expect(all('.workspace__svg g rect')).toHaveLength(180);
+    observer.report(500, 300);
+    expect(all('.workspace__svg g rect')).toHaveLength(180);
+    expect(all('.marker-anchor')).toHaveLength(1);
+    expect(all('.marker-callout')).toHaveLength(1);
+  });
+
+  it('places anchors on the dots with their labels and states', () => {
+    const { all } = setup({
+      markers: [cue('a', 10), cue('b', 61.5)],
+      selectedMarkerId: 'a',
+    });
+    const anchors = all('.marker-anchor');
+    expect(anchors.map((a) => a.getAttribute('aria-label'))).toEqual([
+      'Move cue near 0:10.00',
+      'Move cue near 1:01.50',
+    ]);
+    expect(anchors.map((a) => a.className)).toEqual(['marker-anchor is-selected', 'marker-anchor']);
+    expect([anchors[1]!.style.left, anchors[1]!.style.top]).toEqual(['738px', '400px']);
+  });
+
+  it('redraws only the playhead while the song plays', async () => {
+    const tones = await import('../style/tones');
+    const spy = vi.spyOn(tones, 'toneColorsFor');
+    const markers = Array.from({ length: 20 }, (_, i) => cue(`m${i}`, i * 4));
+    const { rerender, all } = setup({ markers });
+    const bars = all('.workspace__svg g rect');
+    const cardsBefore = all('.marker-callout');
+    spy.mockClear();
+    rerender({ currentTime: 12 });
+    rerender({ currentTime: 12.5 });
+    // toneColorsFor runs once per card render, so no card rendered again.
+    expect(spy).not.toHaveBeenCalled();
+    expect(all('.workspace__svg g rect')).toEqual(bars);
+    expect(all('.marker-callout')).toEqual(cardsBefore);
+    // A change that concerns one card renders that card alone.
+    rerender({ selectedMarkerId: 'm3' });
+    expect(spy).toHaveBeenCalledTimes(1);
+    spy.mockRestore();
+  });
+});
+
+describe('band presses', () => {
+  // The outer box's top is at 50 on screen, so band y 346..454 is screen y 396..504.
+  it.each([
+    ['on the band top edge', 396, true],
+    ['on the band bottom edge', 504, true],
+    ['1 px above the band', 395, false],
+    ['1 px below the band', 505, false],
+  ])('a press %s plants: %s', (_name, y, plants) => {
+    const { area, calls } = setup();
+    const press = pointer(area, 'pointerdown', { x: 100 + 301, y });
+    expect(press.defaultPrevented).toBe(true);
+    expect(calls).toEqual(plants ? [['press', round(301 / 1202)]] : []);
+  });
+
+  it('acts on a secondary-button press like a primary one', () => {
+    const { area, calls } = setup();
+    pointer(area, 'pointerdown', { x: 100, y: 450, button: 2 });
+    expect(calls).toEqual([['press', 0]]);
+  });
+
+  it.each([
+    ['selected', { selectedMarkerId: 'a' }],
+    ['being edited', { editingMarkerId: 'a' }],
+  ])('with a note %s, any press is a background press', (_name, extra) => {
+    const { area, calls } = setup({ markers: [cue('a', 10)], ...extra });
+    calls.length = 0; // the open editor took focus and selected its note
+    pointer(area, 'pointerdown', { x: 500, y: 450 });
+    pointer(area, 'pointerdown', { x: 500, y: 60 });
+    expect(calls).toEqual([['background'], ['background']]);
+  });
+
+  it('ignores band presses while the duration is unknown', () => {
+    const { area, calls } = setup({ duration: 0 });
+    pointer(area, 'pointerdown', { x: 500, y: 450 });
+    expect(calls).toEqual([]);
+  });
+
+  it('passes no press on a card or an anchor to the band', () => {
+    const { q, calls } = setup({ markers: [cue('a', 10)] });
+    pointer(q('.marker-callout')!, 'pointerdown', { x: 300, y: 450 });
+    pointer(q('.marker-callout')!, 'pointerup', { x: 300, y: 450 });
+    pointer(q('.marker-anchor')!, 'pointerdown', { x: 220, y: 450 });
+    expect(calls.map(([name]) => name)).toEqual(['select', 'select', 'begin']);
+  });
+});
+
+describe('cue-dot drags', () => {
+  // Area 1200 px wide at screen x 100 (outer width 1202), song of 100 s: 12 px per second.
+  const screenX = (fraction: number) => 100 + fraction * 1202;
+
+  function dragSetup(markers = [cue('a', 10), cue('b', 50)]) {
+    const s = setup({ markers });
+    const anchor = (id: string) => s.all('.marker-anchor')[markers.findIndex((m) => m.id === id)]!;
+    return { ...s, anchor };
+  }
+
+  it('begins at the press, coalesces scrubs per frame and ends with the release position', () => {
+    const { anchor, calls } = dragSetup();
+    const a = anchor('a');
+    const press = pointer(a, 'pointerdown', { x: screenX(0.1) });
+    expect(press.defaultPrevented).toBe(true);
+    pointer(a, 'pointermove', { x: screenX(0.2) });
+    pointer(a, 'pointermove', { x: screenX(0.25) });
+    frames.run();
+    pointer(a, 'pointermove', { x: screenX(0.3) });
+    pointer(a, 'pointerup', { x: screenX(0.3) });
+    frames.run();
+    expect(calls).toEqual([
+      ['begin', 'a', 0.1],
+      ['scrub', 'a', 0.25],
+      ['scrub', 'a', 0.3],
+      ['end', 'a', 0.3],
+    ]);
+  });
+
+  it('blocks moves within 18 px of another dot, withdrawing the unreported position', () => {
+    const { anchor, area, calls } = dragSetup();
+    const a = anchor('a');
+    pointer(a, 'pointerdown', { x: screenX(0.1) });
+    pointer(a, 'pointermove', { x: screenX(0.4) });
+    // 17.9 px from b's dot at 600 px: blocked; the pending 0.4 is dropped.
+    pointer(a, 'pointermove', { x: screenX((600 - 17.9) / 1200) });
+    expect(area.classList.contains('is-scrub-blocked')).toBe(true);
+    expect(a.classList.contains('is-blocked')).toBe(true);
+    frames.run();
+    expect(calls).toEqual([['begin', 'a', 0.1]]);
+    // Exactly 18 px away is free again.
+    pointer(a, 'pointermove', { x: screenX(618 / 1200) });
+    expect(area.classList.contains('is-scrub-blocked')).toBe(false);
+    expect(a.classList.contains('is-blocked')).toBe(false);
+    frames.run();
+    expect(calls.at(-1)).toEqual(['scrub', 'a', round(618 / 1200)]);
+  });
+
+  it('ends a release inside the blocked zone at the cue time it has now', () => {
+    const { anchor, calls, area } = dragSetup();
+    const a = anchor('a');
+    pointer(a, 'pointerdown', { x: screenX(0.1) });
+    pointer(a, 'pointermove', { x: screenX(0.3) });
+    pointer(a, 'pointerup', { x: screenX(0.5) });
+    expect(calls).toEqual([
+      ['begin', 'a', 0.1],
+      ['scrub', 'a', 0.3],
+      ['end', 'a', 0.1], // the view's inputs still hold a at 10 s
+    ]);
+    expect(area.classList.contains('is-scrub-blocked')).toBe(false);
+    frames.run();
+    expect(calls).toHaveLength(3);
+  });
+
+  it('treats a cancel like a release and clamps positions beyond the area', () => {
+    const { anchor, calls } = dragSetup();
+    const b = anchor('b');
+    pointer(b, 'pointerdown', { x: screenX(0.5) });
+    pointer(b, 'pointermove', { x: 5000 });
+    pointer(b, 'pointercancel', { x: -50 });
+    expect(calls).toEqual([
+      ['begin', 'b', 0.5],
+      ['scrub', 'b', 1],
+      ['end', 'b', 0],
+    ]);
+  });
+
+  it('makes no blocking test at the press of two close cues, then blocks until 18 px away', () => {
+    const { anchor, calls, area } = dragSetup([cue('a', 10), cue('b', 11)]);
+    const b = anchor('b');
+    pointer(b, 'pointerdown', { x: screenX(0.11) });
+    expect(calls).toEqual([['begin', 'b', 0.11]]);
+    pointer(b, 'pointermove', { x: screenX(0.112) });
+    expect(area.classList.contains('is-scrub-blocked')).toBe(true);
+    pointer(b, 'pointermove', { x: screenX(138 / 1200) });
+    frames.run();
+    expect(calls.at(-1)).toEqual(['scrub', 'b', round(138 / 1200)]);
+  });
+
+  it('ignores other pointers, and a new press replaces the drag without ending it', () => {
+    const { anchor, calls } = dragSetup();
+    const a = anchor('a');
+    const b = anchor('b');
+    pointer(a, 'pointerdown', { id: 1, x: screenX(0.1) });
+    pointer(a, 'pointermove', { id: 2, x: screenX(0.2) });
+    pointer(a, 'pointermove', { id: 1, x: screenX(0.3) });
+    pointer(b, 'pointerdown', { id: 2, x: screenX(0.5) });
+    pointer(a, 'pointerup', { id: 1, x: screenX(0.3) });
+    pointer(b, 'pointerup', { id: 2, x: screenX(0.7) });
+    frames.run();
+    expect(calls).toEqual([
+      ['begin', 'a', 0.1],
+      ['begin', 'b', 0.5],
+      ['end', 'b', 0.7],
+    ]);
+  });
+
+  it('cancels a requested frame when the work area goes away', () => {
+    const { anchor, view, calls } = dragSetup();
+    pointer(anchor('a'), 'pointerdown', { x: screenX(0.1) });
+    pointer(anchor('a'), 'pointermove', { x: screenX(0.2) });
+    view.unmount();
+    expect(frames.pending).toBe(0);
+    expect(calls).toEqual([['begin', 'a', 0.1]]);
+  });
+});
+
+describe('cards', () => {
+  it('binds each card to its note and passes the area size', () => {
+    const { all, calls } = setup({
+      markers: [cue('a', 10), cue('b', 30)],
+      editingMarkerId: 'b',
+      selectedMarkerId: 'b',
+    });
+    const cards = all('.marker-callout');
+    expect(cards.map((c) => c.className)).toEqual([
+      'marker-callout marker-callout--right is-draggable',
+      'marker-callout marker-callout--right is-selected',
+    ]);
+    calls.length = 0;
+    act(() => cards[0]!.querySelector<HTMLElement>('.marker-callout__time')!.click());
+    act(() => cards[0]!.querySelector<HTMLElement>('.marker-callout__remove')!.click());
+    pointer(cards[0]!, 'pointerdown', { x: 0, y: 0 });
+    pointer(cards[0]!, 'pointermove', { x: -1000, y: 0 });
+    pointer(cards[0]!, 'pointerup', { x: -1000, y: 0 });
+    expect(calls).toEqual([
+      ['seek', 10],
+      ['delete', 'a'],
+      ['select', 'a'],
+      ['drag', 'a', { xRatio: 12 / 1200, yRatio: 262 / 800 }],
+    ]);
+  });
+
+  it('keeps a card with its note when the notes are re-sorted', () => {
+    const { all, rerender } = setup({ markers: [cue('a', 10), cue('b', 50)] });
+    const cardA = all('.marker-callout')[0];
+    rerender({ markers: [cue('b', 50), cue('a', 80)] });
+    const cards = all('.marker-callout');
+    expect(cards[1]).toBe(cardA);
+    expect(cards[1]!.querySelector('.marker-callout__time')!.textContent).toBe('1:20.00');
+  });
+});
