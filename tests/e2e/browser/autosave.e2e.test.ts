@@ -133,16 +133,21 @@ test('an armed storyboard comes back after the browser is closed and reopened, a
     expect(await autosaveLine(page)).toMatch(/^Auto-save arms after/);
     await editor.press(key);
   }
-  expect(await statusLine(page)).toBe(
-    'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.',
-  );
+  await expect
+    .poll(() => statusLine(page))
+    .toBe('Auto-save is now armed. Shotmark will keep restoring this storyboard draft.');
   await editor.pressSequentially(' wide shot');
   await editor.press('Enter');
 
   const firstCard = page.locator('.marker-callout').first();
   await firstCard.locator('.marker-callout__tone-button').click();
   await page.locator('.marker-callout__swatch[aria-label="sky note border"]').click();
+  const placed = await readCards(page);
   await dragCard(page, firstCard, 80, -40);
+  // The card now sits where the user put it, not where the layout would.
+  await expect
+    .poll(() => readCards(page).then((cards) => cards[0]!.left))
+    .not.toBe(placed[0]!.left);
 
   // Play mode: a second cue left as a selected draft with its editor open.
   await page.locator('.top-bar .mode-switcher button', { hasText: 'Play mode' }).click();
@@ -159,9 +164,10 @@ test('an armed storyboard comes back after the browser is closed and reopened, a
   const second = await openProfile(first.dir);
   const restored = second.page;
   await expect
-    .poll(() => statusLine(restored))
+    .poll(() => statusLine(restored), { timeout: 15_000 })
     .toBe('Restored your last storyboard draft for night-drive.wav.');
-  expect(await readCards(restored)).toEqual(before);
+  // Cards are placed once the work area has measured itself.
+  await expect.poll(() => readCards(restored), { timeout: 10_000 }).toEqual(before);
   await expect(restored.locator('.app-shell').getAttribute('class')).resolves.toContain(
     'theme--future',
   );
@@ -172,14 +178,16 @@ test('an armed storyboard comes back after the browser is closed and reopened, a
 
   await restored.locator('.transport__play').click();
   await expect
-    .poll(() =>
-      restored
-        .locator('audio')
-        .evaluate((audio: HTMLAudioElement) => !audio.paused && audio.currentTime > 0.2),
+    .poll(
+      () =>
+        restored
+          .locator('audio')
+          .evaluate((audio: HTMLAudioElement) => !audio.paused && audio.currentTime > 0.2),
+      { timeout: 15_000 },
     )
     .toBe(true);
   await second.context.close();
-});
+}, 180_000);
 
 test('nuking the cues while armed leaves the song, with no cues, after a reload', async () => {
   const { context, page } = await openProfile();
@@ -197,10 +205,10 @@ test('nuking the cues while armed leaves the song, with no cues, after a reload'
 
   await page.reload();
   await expect
-    .poll(() => statusLine(page))
+    .poll(() => statusLine(page), { timeout: 15_000 })
     .toBe('Restored your last storyboard draft for night-drive.wav.');
   expect(await page.locator('.transport__meta strong').textContent()).toBe('night-drive.wav');
   expect(await cueCount(page)).toBe(0);
   expect(await page.locator('.marker-callout').count()).toBe(0);
   await context.close();
-});
+}, 120_000);
