@@ -1,0 +1,92 @@
+// What each menu command does: standard actions on the application, the main window or the
+// web view's focused element. Nothing here talks to the page.
+#include "platform/gtk/app_actions.hpp"
+
+#include <string>
+
+#include "menu/app_menu.hpp"
+#include "platform/gtk/window_icon.hpp"
+
+namespace shotmark::platform::gtk {
+namespace {
+
+struct ActionData {
+  AppContext* context;
+  MenuCommand command;
+};
+
+// The standard About dialog with the product name and version; its logo is the installed theme
+// icon, or the embedded window icon when the program runs uninstalled.
+void showAbout(AppContext& context) {
+  const HostConfig& config = context.config;
+  const std::string version = config.version.text();
+  GtkWidget* anchor = context.window != nullptr ? GTK_WIDGET(context.window) : nullptr;
+  if (anchor != nullptr && !themeHasAppIcon(anchor, config)) {
+    const GObjectPtr<GdkTexture> logo = windowIconTexture(config.defaultWindowIcon);
+    gtk_show_about_dialog(context.window, "program-name", config.productName.c_str(), "version",
+                          version.c_str(), "logo", logo.get(), nullptr);
+    return;
+  }
+  gtk_show_about_dialog(context.window, "program-name", config.productName.c_str(), "version",
+                        version.c_str(), "logo-icon-name", config.identifier.c_str(), nullptr);
+}
+
+void quit(AppContext& context) {
+  // Ends the application at once, open window included.
+  if (context.window != nullptr) gtk_window_destroy(context.window);
+  g_application_quit(G_APPLICATION(context.application));
+}
+
+void editInPage(AppContext& context, const char* command) {
+  if (context.view != nullptr) webkit_web_view_execute_editing_command(context.view, command);
+}
+
+void perform(AppContext& context, MenuCommand command) {
+  GtkWindow* window = context.window;
+  switch (command) {
+    case MenuCommand::About: showAbout(context); return;
+    case MenuCommand::Quit: quit(context); return;
+    case MenuCommand::Undo: editInPage(context, WEBKIT_EDITING_COMMAND_UNDO); return;
+    case MenuCommand::Redo: editInPage(context, WEBKIT_EDITING_COMMAND_REDO); return;
+    case MenuCommand::Cut: editInPage(context, WEBKIT_EDITING_COMMAND_CUT); return;
+    case MenuCommand::Copy: editInPage(context, WEBKIT_EDITING_COMMAND_COPY); return;
+    case MenuCommand::Paste: editInPage(context, WEBKIT_EDITING_COMMAND_PASTE); return;
+    case MenuCommand::SelectAll: editInPage(context, WEBKIT_EDITING_COMMAND_SELECT_ALL); return;
+    default: break;
+  }
+  if (window == nullptr) return;
+  switch (command) {
+    case MenuCommand::CloseWindow: gtk_window_close(window); return;
+    case MenuCommand::Minimize: gtk_window_minimize(window); return;
+    case MenuCommand::Zoom:
+      gtk_window_is_maximized(window) ? gtk_window_unmaximize(window) : gtk_window_maximize(window);
+      return;
+    case MenuCommand::ToggleFullScreen:
+      gtk_window_is_fullscreen(window) ? gtk_window_unfullscreen(window)
+                                       : gtk_window_fullscreen(window);
+      return;
+    default: return;
+  }
+}
+
+void onActivate(GSimpleAction*, GVariant*, gpointer data) {
+  const auto* action = static_cast<const ActionData*>(data);
+  perform(*action->context, action->command);
+}
+
+void freeActionData(gpointer data, GClosure*) { delete static_cast<ActionData*>(data); }
+
+}  // namespace
+
+void addAppActions(AppContext& context) {
+  for (int value = 0; value <= static_cast<int>(MenuCommand::Zoom); ++value) {
+    const auto command = static_cast<MenuCommand>(value);
+    const std::string name(commandName(command));
+    g_autoptr(GSimpleAction) action = g_simple_action_new(name.c_str(), nullptr);
+    g_signal_connect_data(action, "activate", G_CALLBACK(onActivate),
+                          new ActionData{&context, command}, freeActionData, GConnectFlags{});
+    g_action_map_add_action(G_ACTION_MAP(context.application), G_ACTION(action));
+  }
+}
+
+}  // namespace shotmark::platform::gtk

@@ -1,0 +1,52 @@
+#include "platform/gtk/downloads.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "downloads/download_name.hpp"
+#include "platform/gtk/test_hooks.hpp"
+
+namespace shotmark::platform::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path downloadFolder() {
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
+  return fs::path(g_get_home_dir()) / "Downloads";
+}
+
+// Anything at the path, a dangling link or an unreadable entry included, counts as taken.
+bool pathIsTaken(const fs::path& path) {
+  std::error_code error;
+  return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+gboolean onDecideDestination(WebKitDownload* download, const char* suggested, gpointer) {
+  const fs::path folder = downloadFolder();
+  std::error_code error;
+  fs::create_directories(folder, error);
+  const std::optional<fs::path> path =
+      chooseDownloadPath(folder, suggested != nullptr ? suggested : "", pathIsTaken);
+  if (!path) {
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, path->c_str());
+  return TRUE;
+}
+
+void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
+  watchDownloadForTests(download, *static_cast<const LaunchOptions*>(data));
+}
+
+}  // namespace
+
+void connectDownloads(WebKitNetworkSession* session, const LaunchOptions& options) {
+  g_signal_connect(session, "download-started", G_CALLBACK(onDownloadStarted),
+                   const_cast<LaunchOptions*>(&options));
+}
+
+}  // namespace shotmark::platform::gtk

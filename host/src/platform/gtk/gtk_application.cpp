@@ -1,0 +1,62 @@
+// The GTK application: menu at start-up, the main window once the loop is ready, status 0 when
+// the last window is gone or the user quits.
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/gtk/app_actions.hpp"
+#include "platform/gtk/app_context.hpp"
+#include "platform/gtk/main_window.hpp"
+#include "platform/gtk/menu_install.hpp"
+#include "platform/platform_app.hpp"
+#include "startup/fatal.hpp"
+
+namespace shotmark::platform {
+namespace {
+
+using gtk::AppContext;
+
+void onStartup(GApplication*, gpointer data) {
+  auto& context = *static_cast<AppContext*>(data);
+  gtk::addAppActions(context);
+  gtk::installStandardMenu(context.application, context.config);
+}
+
+void onActivate(GApplication*, gpointer data) {
+  auto& context = *static_cast<AppContext*>(data);
+  // One window for the program's whole life: a second activation only raises it.
+  if (context.window != nullptr) {
+    gtk_window_present(context.window);
+    return;
+  }
+  gtk::createMainWindow(context);
+}
+
+}  // namespace
+
+int runApplication(const HostConfig& config, const LaunchOptions& options) {
+  if (!gtk_init_check()) {
+    fatal("error while running the application: cannot open a display "
+          "(neither DISPLAY nor WAYLAND_DISPLAY reaches a running display server)");
+  }
+  g_set_application_name(config.productName.c_str());
+  gtk_window_set_default_icon_name(config.identifier.c_str());
+
+  // The test build may run several instances side by side (each with its own display).
+  const GApplicationFlags flags =
+      options.testMessageHandler ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+  gtk::GObjectPtr<GtkApplication> application(
+      gtk_application_new(config.identifier.c_str(), flags));
+  if (!application) fatal("error while running the application: cannot create the application");
+
+  AppContext context{config, options, application.get(), nullptr, nullptr, {}, {}};
+  g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &context);
+  g_signal_connect(application.get(), "activate", G_CALLBACK(onActivate), &context);
+
+  // The program reads no command line: GApplication sees the program name only.
+  std::string programName = "shotmark";
+  char* argv[] = {programName.data(), nullptr};
+  return g_application_run(G_APPLICATION(application.get()), 1, argv);
+}
+
+}  // namespace shotmark::platform

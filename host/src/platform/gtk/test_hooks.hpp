@@ -1,0 +1,24 @@
+// Hooks that exist only in the test build (shotmark-test); in the released program every
+// function here does nothing, so it has no automation and no script message handler.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include "platform/gtk/app_context.hpp"
+
+namespace shotmark::platform::gtk {
+
+// --automation: lets WebKitWebDriver drive the main view. Call before creating the view.
+void enableAutomation(AppContext& context);
+
+// The "shotmarkTest" script message handler (messages printed to standard output) and the
+// script of --inject-script.
+void addTestContentHooks(AppContext& context, WebKitUserContentManager* contentManager);
+
+// --automation: the window goes away when WebDriver closes the view.
+void connectTestViewHooks(AppContext& context);
+
+// Prints a line when a download ends, so tests need not poll the download folder.
+void watchDownloadForTests(WebKitDownload* download, const LaunchOptions& options);
+
+}  // namespace shotmark::platform::gtk

@@ -1,0 +1,75 @@
+#include "platform/gtk/web_view.hpp"
+
+#include "navigation/navigation_policy.hpp"
+#include "platform/gtk/downloads.hpp"
+#include "platform/gtk/scheme_handler.hpp"
+#include "platform/gtk/test_hooks.hpp"
+
+namespace shotmark::platform::gtk {
+namespace {
+
+GObjectPtr<WebKitNetworkSession> createNetworkSession(const AppContext& context) {
+  if (context.options.automation) {
+    // WebDriver sessions start from an empty store and leave nothing behind.
+    return GObjectPtr<WebKitNetworkSession>(webkit_network_session_new_ephemeral());
+  }
+  // IndexedDB and localStorage of the page persist under the user's XDG folders.
+  g_autofree char* dataDir = g_build_filename(g_get_user_data_dir(), "shotmark", nullptr);
+  g_autofree char* cacheDir = g_build_filename(g_get_user_cache_dir(), "shotmark", nullptr);
+  return GObjectPtr<WebKitNetworkSession>(webkit_network_session_new(dataDir, cacheDir));
+}
+
+// Navigations to any origin but the page's own are not loaded in the window.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  const auto& context = *static_cast<const AppContext*>(data);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (isAllowedNavigation(uri != nullptr ? uri : "", context.config.developmentServer)) {
+    return FALSE;  // WebKit's default handling
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace
+
+WebKitWebView* createWebView(AppContext& context) {
+  const MainWindowSettings& window = context.config.mainWindow;
+  const bool automation = context.options.automation;
+
+  context.webContext.reset(webkit_web_context_new());
+  WebKitWebContext* webContext = context.webContext.get();
+  enableAutomation(context);  // test build only; must precede creating the view
+  registerAppScheme(webContext);
+
+  context.networkSession = createNetworkSession(context);
+  connectDownloads(context.networkSession.get(), context.options);
+
+  g_autoptr(WebKitSettings) settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, window.developerTools);
+  webkit_settings_set_enable_javascript(settings, window.pageScripting);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  // The page is the app itself; its preview loop restarts playback from a timer.
+  g_autoptr(WebKitWebsitePolicies) policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+
+  g_autoptr(WebKitUserContentManager) contentManager = webkit_user_content_manager_new();
+  addTestContentHooks(context, contentManager);  // test build only
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "network-session",
+      context.networkSession.get(), "settings", settings, "website-policies", policies,
+      "user-content-manager", contentManager, "is-controlled-by-automation", automation,
+      nullptr));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), &context);
+  return view;
+}
+
+}  // namespace shotmark::platform::gtk
