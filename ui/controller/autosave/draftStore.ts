@@ -48,7 +48,6 @@ export function openDraftStore(): Promise<IDBDatabase> {
       resolve(db);
     };
     request.onerror = () => reject(failure(request.error, OPEN_FAILED));
-    request.onblocked = () => undefined;
   });
 }
 

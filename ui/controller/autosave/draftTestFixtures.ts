@@ -13,7 +13,6 @@ export function keepBlobsInStructuredClone(): void {
   const clone = (value: unknown): unknown => {
     if (value instanceof Blob) return value;
     if (Array.isArray(value)) return value.map(clone);
-    if (typeof value === 'function') return original(value);
     if (
       typeof value === 'object' &&
       value !== null &&
