@@ -1,0 +1,99 @@
+// Building each export (text, XLSX workbook, SRT) from 5000 confirmed notes inside Debian's
+// Chromium, with the export code bundled the way the page ships it: median ms per build, bytes
+// included (goal: well under 100 ms each). Prints figures; asserts nothing about time.
+import { afterAll, beforeAll, test } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { build, type Rollup } from 'vite';
+import { launchBrowser } from '../../tests/e2e/support/browser';
+import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
+
+const NOTE_COUNT = 5000;
+const RUNS = 15;
+
+let server: StaticServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startStaticServer();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** The export builder as one classic script that puts it on `window`. */
+async function bundleExporter(): Promise<string> {
+  const dir = mkdtempSync(join(tmpdir(), 'shotmark-export-bench-'));
+  const entry = join(dir, 'entry.ts');
+  writeFileSync(
+    entry,
+    `import { buildExportFile } from ${JSON.stringify(resolve('ui/export/exportNotes.ts'))};\n` +
+      '(window as unknown as Record<string, unknown>).__buildExportFile = buildExportFile;\n',
+  );
+  try {
+    const output = (await build({
+      configFile: false,
+      logLevel: 'silent',
+      root: resolve('.'),
+      build: {
+        write: false,
+        minify: true,
+        lib: { entry, formats: ['iife'], name: 'ExportBench' },
+      },
+    })) as Rollup.RollupOutput[];
+    const chunk = output[0]!.output.find((item) => item.type === 'chunk');
+    return (chunk as Rollup.OutputChunk).code;
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('export builds of 5000 notes in Chromium', async () => {
+  const code = await bundleExporter();
+  const page = await browser.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await page.addScriptTag({ content: code });
+  const medians = await page.evaluate(
+    async ({ count, runs }) => {
+      type Build = (request: unknown) => Promise<{ data: Blob }>;
+      const buildFile = (window as unknown as { __buildExportFile: Build }).__buildExportFile;
+      const markers = Array.from({ length: count }, (_, i) => ({
+        id: `note-${i}`,
+        time: ((i * 7919) % count) * (600 / count),
+        note: i % 10 === 0 ? '' : `Shot ${i}: wide on the chorus\n  close-up on the drummer  `,
+        tone: 'neutral',
+        isDraft: i % 25 === 0,
+        createdAt: i,
+      }));
+      const result: Record<string, number> = {};
+      for (const format of ['text', 'excel', 'capcut']) {
+        const times: number[] = [];
+        for (let run = 0; run < runs + 2; run += 1) {
+          const start = performance.now();
+          const file = await buildFile({
+            audioDuration: 600,
+            audioFileName: 'Night Drive (final mix).mp3',
+            format,
+            markers,
+          });
+          await file.data.arrayBuffer();
+          if (run >= 2) times.push(performance.now() - start);
+        }
+        times.sort((a, b) => a - b);
+        result[format] = times[Math.floor(times.length / 2)]!;
+      }
+      return result;
+    },
+    { count: NOTE_COUNT, runs: RUNS },
+  );
+  await page.close();
+  const lines = Object.entries(medians).map(([f, ms]) => `  ${f}: median ${ms.toFixed(1)} ms`);
+  process.stdout.write(
+    `\nBuilding each export from ${NOTE_COUNT} notes in Chromium (goal: well under 100 ms each):\n${lines.join('\n')}\n`,
+  );
+});
