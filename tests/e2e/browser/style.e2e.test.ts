@@ -486,6 +486,28 @@ describe('work area and note cards', () => {
     });
   });
 
+  test.each([
+    [1600, 960],
+    [1180, 720],
+  ])('at %i × %i the whole work area fits the window below the top bar', async (width, height) => {
+    await withPage(
+      async (page) => {
+        await openStoryboard(page, 'contrast');
+        const fit = await page.evaluate(() => ({
+          scroll: document.documentElement.scrollHeight,
+          bar: document.querySelector('.top-bar')!.getBoundingClientRect().bottom,
+          area: document.querySelector('.workspace')!.getBoundingClientRect().toJSON() as DOMRect,
+          footer: document.querySelector('.workspace__footer')!.getBoundingClientRect().bottom,
+        }));
+        expect(fit.scroll).toBe(height);
+        expect(fit.area.top).toBeGreaterThan(fit.bar);
+        expect(fit.area.bottom).toBeCloseTo(height - 16, 0);
+        expect(fit.footer).toBeLessThan(fit.area.bottom);
+      },
+      { width, height },
+    );
+  });
+
   test('the work area grid is a 40 px tile under the drawing', async () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'future');
