@@ -95,7 +95,7 @@ async function seedDraft(page: Page, audioBytes: number): Promise<void> {
     const record = {
       autosaveArmed: true,
       audioBlob,
-      clickMode: 'quick',
+      clickMode: 'normal',
       interactionScore: 120,
       markers,
       project: {
@@ -124,11 +124,8 @@ async function seedDraft(page: Page, audioBytes: number): Promise<void> {
   }, audioBytes);
 }
 
-/** The restored armed draft is written again 900 ms after it is applied: measure that write. */
-async function measureWrite(
-  page: Page,
-): Promise<{ longest: number; total: number; tasks: number }> {
-  await page.reload();
+/** Resolves once "Auto-saving..." has been shown and replaced by "Auto-saved ...". */
+async function waitForCompletedWrite(page: Page): Promise<void> {
   await page.waitForFunction(
     () => {
       const texts = window.__autosaveProbe.autosaveTexts.map((entry) => entry.text);
@@ -138,6 +135,24 @@ async function measureWrite(
     undefined,
     { timeout: 120_000, polling: 50 },
   );
+}
+
+/**
+ * One write on a settled page: the click-mode tab is switched (a change that triggers a write
+ * but redraws little), and the write that follows 900 ms later is measured from "Auto-saving..."
+ * to "Auto-saved". The redraw of the switch itself lies outside that window.
+ */
+async function measureWrite(
+  page: Page,
+  mode: 'QuickNote' | 'Play mode',
+): Promise<{ longest: number; total: number; tasks: number }> {
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => {
+    window.__autosaveProbe.autosaveTexts = [];
+    window.__autosaveProbe.longTasks = [];
+  });
+  await page.locator('.top-bar .mode-switcher button', { hasText: mode }).click();
+  await waitForCompletedWrite(page);
   // Long tasks are reported shortly after they end.
   await page.waitForTimeout(300);
   const probe = await page.evaluate(() => window.__autosaveProbe);
@@ -190,17 +205,20 @@ test('auto-save of a storyboard with a 50 MB song', async () => {
   await page.goto(`${server.origin}/index.html`);
   await seedDraft(page, AUDIO_BYTES);
 
+  // The restored draft (armed) is written once on its own; let that and the first redraw pass.
+  await page.reload();
+  await waitForCompletedWrite(page);
   const runs = [];
-  for (let i = 0; i < RUNS; i += 1) runs.push(await measureWrite(page));
+  for (let i = 0; i < RUNS; i += 1) {
+    runs.push(await measureWrite(page, i % 2 === 0 ? 'QuickNote' : 'Play mode'));
+  }
   const raw = [];
   for (let i = 0; i < RUNS; i += 1) raw.push(await measureRawPut(page));
   const errorText = await page.locator('.error-banner').count();
   await page.close();
 
   const fmt = (n: number) => n.toFixed(1).padStart(7);
-  console.log(
-    `audio ${AUDIO_BYTES / 1024 / 1024} MB, 40 cues, ${RUNS} writes (each after a restart of the page)`,
-  );
+  console.log(`audio ${AUDIO_BYTES / 1024 / 1024} MB, 40 cues, ${RUNS} writes on a settled page`);
   console.log('run  longest main-thread task (ms)  long tasks  write total (ms)');
   runs.forEach((run, i) =>
     console.log(
