@@ -30,9 +30,6 @@ export const CueAnchors = memo(function CueAnchors(props: CueAnchorsProps) {
             aria-label={`Move cue near ${formatClock(time)}`}
             style={{ left: `${l.x}px`, top: `${l.dotY}px` }}
             onPointerDown={(event) => handlers.onPointerDown(l.id, event)}
-            onPointerMove={(event) => handlers.onPointerMove(l.id, event)}
-            onPointerUp={(event) => handlers.onPointerEnd(l.id, event)}
-            onPointerCancel={(event) => handlers.onPointerEnd(l.id, event)}
           />
         );
       })}

@@ -6,6 +6,7 @@ import type { WaveformWorkspaceProps } from './workspaceProps';
 interface AnchorDrag {
   markerId: string;
   pointerId: number;
+  anchor: Element;
 }
 
 interface PendingScrub {
@@ -15,15 +16,16 @@ interface PendingScrub {
 
 export interface AnchorHandlers {
   onPointerDown: (markerId: string, event: PointerEvent) => void;
-  onPointerMove: (markerId: string, event: PointerEvent) => void;
-  /** Release and cancel alike. */
-  onPointerEnd: (markerId: string, event: PointerEvent) => void;
 }
 
 /**
  * Dragging a cue dot along the band: begin at the press, scrubs coalesced to one per animation
  * frame, positions within 18 px of another cue blocked (withdrawing an unreported position), and
  * at release the last accepted position then the end. Reports always run begin → scrubs → end.
+ *
+ * The anchor captures the pointer, but the moves and the release are taken at the window (in
+ * the capture phase, then consumed): re-sorting the cues moves anchor elements in the document,
+ * and an element that is moved loses its pointer capture, which would strand the drag.
  */
 export function useAnchorDrag(
   areaRef: MutableRef<HTMLElement | null>,
@@ -33,6 +35,7 @@ export function useAnchorDrag(
   const [blockedMarkerId, setBlockedMarkerId] = useState<string | null>(null);
   const blocked = useRef<string | null>(null);
   const drag = useRef<AnchorDrag | null>(null);
+  const stop = useRef<() => void>(() => undefined);
   const [scrubs] = useState(
     () =>
       new FrameSlot<PendingScrub>((scrub) =>
@@ -54,10 +57,50 @@ export function useAnchorDrag(
       const p = latest.current;
       return isScrubBlocked(p.markers, markerId, fraction, p.duration, width.current);
     };
-    const owns = (markerId: string, event: PointerEvent) =>
-      drag.current !== null &&
-      drag.current.markerId === markerId &&
-      drag.current.pointerId === event.pointerId;
+    const onMove = (event: PointerEvent) => {
+      const d = drag.current;
+      if (d === null || event.pointerId !== d.pointerId) return;
+      event.preventDefault();
+      event.stopPropagation();
+      const fraction = fractionOf(event);
+      if (blockedAt(d.markerId, fraction)) {
+        scrubs.drop();
+        setBlocked(d.markerId);
+        return;
+      }
+      if (blocked.current === d.markerId) setBlocked(null);
+      scrubs.put({ markerId: d.markerId, fraction });
+    };
+
+    // Release and cancel alike.
+    const onEnd = (event: PointerEvent) => {
+      const d = drag.current;
+      if (d === null || event.pointerId !== d.pointerId) return;
+      const { markerId } = d;
+      const marker = latest.current.markers.find((m) => m.id === markerId);
+      event.preventDefault();
+      event.stopPropagation();
+      setBlocked(null);
+      if (d.anchor.hasPointerCapture?.(d.pointerId)) d.anchor.releasePointerCapture(d.pointerId);
+      scrubs.cancelFrame();
+      scrubs.flush();
+      stopListening();
+      const fraction = fractionOf(event);
+      const { duration } = latest.current;
+      const endAt =
+        blockedAt(markerId, fraction) && marker !== undefined && duration > 0
+          ? marker.time / duration
+          : fraction;
+      latest.current.onEndMarkerTimelineScrub(markerId, endAt);
+    };
+
+    const stopListening = () => {
+      drag.current = null;
+      window.removeEventListener('pointermove', onMove, true);
+      window.removeEventListener('pointerup', onEnd, true);
+      window.removeEventListener('pointercancel', onEnd, true);
+    };
+    stop.current = stopListening;
 
     return {
       onPointerDown(markerId, event) {
@@ -65,52 +108,28 @@ export function useAnchorDrag(
         event.preventDefault();
         event.stopPropagation();
         setBlocked(null);
-        // A new press replaces any drag under way; that drag's unreported position is dropped
-        // so nothing of it arrives after the new drag has begun.
+        // A new press replaces any drag under way without ending it; that drag's unreported
+        // position is dropped so nothing of it arrives after the new drag has begun.
+        stopListening();
         scrubs.drop();
-        drag.current = { markerId, pointerId: event.pointerId };
         const anchor = event.currentTarget as Element;
+        drag.current = { markerId, pointerId: event.pointerId, anchor };
+        window.addEventListener('pointermove', onMove, true);
+        window.addEventListener('pointerup', onEnd, true);
+        window.addEventListener('pointercancel', onEnd, true);
         anchor.setPointerCapture?.(event.pointerId);
         latest.current.onBeginMarkerTimelineScrub(markerId, fractionOf(event));
-      },
-      onPointerMove(markerId, event) {
-        if (!owns(markerId, event)) return;
-        event.preventDefault();
-        event.stopPropagation();
-        const fraction = fractionOf(event);
-        if (blockedAt(markerId, fraction)) {
-          scrubs.drop();
-          setBlocked(markerId);
-          return;
-        }
-        if (blocked.current === markerId) setBlocked(null);
-        scrubs.put({ markerId, fraction });
-      },
-      onPointerEnd(markerId, event) {
-        if (!owns(markerId, event)) return;
-        const marker = latest.current.markers.find((m) => m.id === markerId);
-        event.preventDefault();
-        event.stopPropagation();
-        setBlocked(null);
-        const anchor = event.currentTarget as Element;
-        if (anchor.hasPointerCapture?.(event.pointerId)) {
-          anchor.releasePointerCapture(event.pointerId);
-        }
-        scrubs.cancelFrame();
-        scrubs.flush();
-        drag.current = null;
-        const fraction = fractionOf(event);
-        const { duration } = latest.current;
-        const endAt =
-          blockedAt(markerId, fraction) && marker !== undefined && duration > 0
-            ? marker.time / duration
-            : fraction;
-        latest.current.onEndMarkerTimelineScrub(markerId, endAt);
       },
     };
   });
 
-  useEffect(() => () => scrubs.cancelFrame(), [scrubs]);
+  useEffect(
+    () => () => {
+      stop.current();
+      scrubs.cancelFrame();
+    },
+    [scrubs],
+  );
 
   return { blockedMarkerId, handlers };
 }
