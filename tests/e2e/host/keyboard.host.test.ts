@@ -21,6 +21,17 @@ const ADD_FIELD = `
   return { x: box.left + box.width / 2, y: box.top + box.height / 2 };`;
 
 const FIELD_VALUE = `return document.getElementById('host-e2e-field').value;`;
+const FIELD_FOCUSED = `return document.activeElement === document.getElementById('host-e2e-field');`;
+
+/** What `body` returns once it returns `expected`, or its last answer after a few seconds. */
+async function pageValue<T>(running: RunningApp, body: string, expected: T): Promise<T> {
+  const deadline = Date.now() + 5000;
+  for (;;) {
+    const value = await running.channel.run<T>(body);
+    if (value === expected || Date.now() > deadline) return value;
+    await sleep(100);
+  }
+}
 
 describe('keyboard in the page (test build, real X key events)', () => {
   let running: RunningApp;
@@ -38,7 +49,7 @@ describe('keyboard in the page (test build, real X key events)', () => {
     const before = await windowGeometry(running.windowId);
     // Focus the web view with a click on the page's bottom-left corner, away from any control.
     const corner = await pageToScreen(running, 6, running.loaded.innerHeight - 6);
-    await clickAt(corner.x, corner.y);
+    await clickAt(running.windowId, corner.x, corner.y);
     await pressKeys(running.windowId, 'space');
     await sleep(1000);
     expect(running.app.isRunning).toBe(true);
@@ -50,7 +61,9 @@ describe('keyboard in the page (test build, real X key events)', () => {
   it('typing, Ctrl+A / C / X / V, Ctrl+Z and Shift+Ctrl+Z act on the focused text field', async () => {
     const centre = await running.channel.run<{ x: number; y: number }>(ADD_FIELD);
     const point = await pageToScreen(running, centre.x, centre.y);
-    await clickAt(point.x, point.y);
+    await clickAt(running.windowId, point.x, point.y);
+    // The first pointer press of a fresh web process can take a moment to arrive.
+    expect(await pageValue(running, FIELD_FOCUSED, true)).toBe(true);
     await typeText('hello');
     const steps: [string[], string][] = [
       [[], 'hello'],
@@ -61,10 +74,9 @@ describe('keyboard in the page (test build, real X key events)', () => {
       [['ctrl+v', 'ctrl+v'], 'hellohellohellohello'],
     ];
     const seen: string[] = [];
-    for (const [keys] of steps) {
+    for (const [keys, expected] of steps) {
       if (keys.length > 0) await pressKeys(running.windowId, ...keys);
-      await sleep(300);
-      seen.push(await running.channel.run<string>(FIELD_VALUE));
+      seen.push(await pageValue(running, FIELD_VALUE, expected));
     }
     expect(seen).toEqual(steps.map(([, value]) => value));
   });

@@ -20,8 +20,10 @@ export interface Rect {
 
 /** Visible top-level windows titled exactly "Shotmark", optionally of one process. */
 export async function findShotmarkWindows(pid?: number): Promise<string[]> {
-  const args = ['search', '--all', '--onlyvisible', '--name', '^Shotmark$'];
+  // The pattern goes last: xdotool takes the first free argument as the pattern.
+  const args = ['search', '--all', '--onlyvisible'];
   if (pid !== undefined) args.push('--pid', String(pid));
+  args.push('--name', '^Shotmark$');
   try {
     const out = await x11Tool('xdotool', args);
     return out.split('\n').filter(Boolean);
@@ -117,9 +119,16 @@ export async function typeText(text: string): Promise<void> {
   await x11Tool('xdotool', ['type', '--delay', '40', text]);
 }
 
-/** A real left click at a point of the screen. */
-export async function clickAt(x: number, y: number): Promise<void> {
-  await x11Tool('xdotool', ['mousemove', '--sync', String(Math.round(x)), String(Math.round(y))]);
+/**
+ * A real left click at a point of the screen, inside window `id`. The window gets the keyboard
+ * focus first: without a window manager nothing activates it, and GTK holds back pointer
+ * presses on a window that has never had the focus.
+ */
+export async function clickAt(id: string, x: number, y: number): Promise<void> {
+  await focusWindow(id);
+  // (mousemove --sync can wait forever on Xvfb; a short pause lets the motion land instead.)
+  await x11Tool('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y))]);
+  await sleep(100);
   await x11Tool('xdotool', ['click', '1']);
 }
 
