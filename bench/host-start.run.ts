@@ -8,7 +8,7 @@ import { DIST_DIR, RELEASE_BINARY, REPO_ROOT, TEST_BINARY } from '../tests/e2e/h
 import { makeProfile } from '../tests/e2e/host/support/profile';
 import { pressKeys, sleep, waitForShotmarkWindow } from '../tests/e2e/host/support/x11';
 
-const RUNS = 10;
+const RUNS = Number(process.env.SHOTMARK_BENCH_RUNS ?? 10);
 const SETTLE_MS = 3000;
 
 const LOADED_PROBE = `(() => {
@@ -44,27 +44,45 @@ function processTable(): Map<number, { ppid: number; name: string }> {
   return table;
 }
 
-function rssKiB(pid: number): number {
+/** A memory figure of /proc/PID/status or smaps_rollup, in KiB (0 when the process is gone). */
+function memoryKiB(pid: number, file: 'status' | 'smaps_rollup', field: string): number {
   try {
-    const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+    const match = new RegExp(`${field}:\\s+(\\d+) kB`).exec(
+      readFileSync(`/proc/${pid}/${file}`, 'utf8'),
+    );
     return match ? Number(match[1]) : 0;
   } catch {
     return 0;
   }
 }
 
-/** Resident memory of a process and of all its descendants (WebKit's web and network processes). */
-function treeRss(root: number): { host: number; total: number; parts: string[] } {
+const rssKiB = (pid: number): number => memoryKiB(pid, 'status', 'VmRSS');
+/** Proportional set size: shared pages split between the processes that map them. */
+const pssKiB = (pid: number): number => memoryKiB(pid, 'smaps_rollup', 'Pss');
+
+interface TreeMemory {
+  hostRss: number;
+  totalRss: number;
+  totalPss: number;
+  parts: string[];
+}
+
+/** Memory of a process and of all its descendants (WebKit's web and network processes). */
+function treeMemory(root: number): TreeMemory {
   const table = processTable();
   const tree = [root];
   for (let i = 0; i < tree.length; i += 1) {
     for (const [pid, info] of table) if (info.ppid === tree[i]) tree.push(pid);
   }
-  const parts = tree.map((pid) => `${table.get(pid)?.name ?? pid} ${fmtKiB(rssKiB(pid))}`);
+  const sum = (read: (pid: number) => number): number =>
+    tree.reduce((total, pid) => total + read(pid), 0);
   return {
-    host: rssKiB(root),
-    total: tree.reduce((sum, pid) => sum + rssKiB(pid), 0),
-    parts,
+    hostRss: rssKiB(root),
+    totalRss: sum(rssKiB),
+    totalPss: sum(pssKiB),
+    parts: tree.map(
+      (pid) => `${table.get(pid)?.name ?? pid} ${fmtKiB(rssKiB(pid))} (PSS ${fmtKiB(pssKiB(pid))})`,
+    ),
   };
 }
 
@@ -80,6 +98,7 @@ it('host start-up figures', async () => {
   const starts: number[] = [];
   const hostRss: number[] = [];
   const totalRss: number[] = [];
+  const totalPss: number[] = [];
   let lastParts: string[] = [];
   for (let run = 0; run < RUNS; run += 1) {
     const profile = makeProfile('bench');
@@ -89,10 +108,11 @@ it('host start-up figures', async () => {
     starts.push(performance.now() - began);
     if (run < 3) {
       await sleep(SETTLE_MS);
-      const rss = treeRss(app.pid);
-      hostRss.push(rss.host);
-      totalRss.push(rss.total);
-      lastParts = rss.parts;
+      const memory = treeMemory(app.pid);
+      hostRss.push(memory.hostRss);
+      totalRss.push(memory.totalRss);
+      totalPss.push(memory.totalPss);
+      lastParts = memory.parts;
     }
     await quit(app);
   }
@@ -102,7 +122,7 @@ it('host start-up figures', async () => {
     `  median ${fmtMs(median(starts))}, min ${fmtMs(Math.min(...starts))}, max ${fmtMs(Math.max(...starts))}`,
     `  runs: ${starts.map((s) => s.toFixed(0)).join(' ')} ms`,
     `resident memory ${SETTLE_MS / 1000} s after the load event (median of ${hostRss.length}):`,
-    `  host process ${fmtKiB(median(hostRss))}, with its children ${fmtKiB(median(totalRss))}`,
+    `  host process RSS ${fmtKiB(median(hostRss))}; with its children RSS ${fmtKiB(median(totalRss))}, PSS ${fmtKiB(median(totalPss))}`,
     `  last run: ${lastParts.join(', ')}`,
     ...bundleSizeLines(),
     `binary sizes: build/shotmark ${statSync(RELEASE_BINARY).size} bytes, build/shotmark-test ${statSync(TEST_BINARY).size} bytes`,
