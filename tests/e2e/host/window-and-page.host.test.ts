@@ -51,6 +51,9 @@ function builtFiles(dir = DIST_DIR): string[] {
 }
 
 const sha256 = (bytes: Buffer): string => createHash('sha256').update(bytes).digest('hex');
+
+/** The embedded table is made from dist/ at build time; a later page build makes them differ. */
+const STALE_HINT = 'if dist/ was rebuilt after the host, run "make build" again';
 const mediaType = (type: string | null): string | undefined => type?.split(';')[0]?.trim();
 
 describe('the main window and its page (test build under WebDriver)', () => {
@@ -119,7 +122,7 @@ describe('the main window and its page (test build under WebDriver)', () => {
       const path = '/' + relative(DIST_DIR, file).split('\\').join('/');
       const served = await session.executeAsync<Served>(FETCH_SCRIPT, [path]);
       const extension = path.slice(path.lastIndexOf('.') + 1);
-      expect({ path, ...served, type: mediaType(served.type) }).toEqual({
+      expect({ path, ...served, type: mediaType(served.type) }, STALE_HINT).toEqual({
         path,
         status: 200,
         type: EXPECTED_TYPES[extension],
@@ -141,7 +144,7 @@ describe('the main window and its page (test build under WebDriver)', () => {
     ['/%2e%2e%2f%2e%2e%2fetc%2fpasswd', '/index.html', 'text/html'],
   ])('answers %s with %s as %s', async (request, file, type) => {
     const served = await session.executeAsync<Served>(FETCH_SCRIPT, [request]);
-    expect({ ...served, type: mediaType(served.type) }).toEqual({
+    expect({ ...served, type: mediaType(served.type) }, STALE_HINT).toEqual({
       status: 200,
       type,
       allowOrigin: APP_ORIGIN,
