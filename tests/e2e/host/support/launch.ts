@@ -2,7 +2,7 @@ import { AppProcess, launchApp } from './app-process';
 import { openPageChannel, parseLoaded, type LoadedFacts, type PageChannel } from './page-channel';
 import { TEST_BINARY, requireFile } from './paths';
 import type { Profile } from './profile';
-import { pressKeys, waitForShotmarkWindow, windowGeometry } from './x11';
+import { clickAt, pressKeys, sleep, waitForShotmarkWindow, windowGeometry } from './x11';
 
 /** The test build running as `profile`, its page loaded and answering scripts. */
 export interface RunningApp {
@@ -45,4 +45,42 @@ export async function quitApp(running: RunningApp): Promise<number | null> {
   const exit = await running.app.waitForExit();
   await running.channel.close();
   return exit.code;
+}
+
+/** Polls an async function body in the page until it returns something truthy. */
+export async function waitForPage<T>(
+  running: RunningApp,
+  body: string,
+  timeoutMs = 15_000,
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let last: unknown;
+  for (;;) {
+    last = await running.channel.run<T>(body);
+    if (last) return last as T;
+    if (Date.now() > deadline) {
+      throw new Error(`page condition not met within ${timeoutMs} ms: ${body}; last: ${String(last)}`);
+    }
+    await sleep(150);
+  }
+}
+
+/**
+ * A real click on the first element matching `selector`, at a fraction of its box (the centre
+ * by default).
+ */
+export async function clickElement(
+  running: RunningApp,
+  selector: string,
+  at: { x: number; y: number } = { x: 0.5, y: 0.5 },
+): Promise<void> {
+  const box = await running.channel.run<{ left: number; top: number; width: number; height: number } | null>(
+    `const element = document.querySelector(${JSON.stringify(selector)});
+     if (!element) return null;
+     const box = element.getBoundingClientRect();
+     return { left: box.left, top: box.top, width: box.width, height: box.height };`,
+  );
+  if (!box) throw new Error(`no element matches ${selector}`);
+  const point = await pageToScreen(running, box.left + box.width * at.x, box.top + box.height * at.y);
+  await clickAt(running.windowId, point.x, point.y);
 }

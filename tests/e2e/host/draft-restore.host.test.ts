@@ -1,0 +1,127 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { makeWav } from '../support/audio';
+import { stopAll } from './support/app-process';
+import {
+  clickElement,
+  quitApp,
+  startApp,
+  waitForPage,
+  type RunningApp,
+} from './support/launch';
+import { makeProfile } from './support/profile';
+import { pressKeys, typeText } from './support/x11';
+
+/** Page script: hands a WAV to the page's own file input, as the file chooser would. */
+const CHOOSE_SONG = (name: string, wav: Buffer): string => `
+  const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
+  const transfer = new DataTransfer();
+  transfer.items.add(new File([bytes], ${JSON.stringify(name)}, { type: 'audio/wav' }));
+  const input = document.querySelector('.app-shell input[type=file]');
+  input.files = transfer.files;
+  input.dispatchEvent(new Event('change', { bubbles: true }));
+  return true;`;
+
+/** Page script: the notes of the stored draft, read the way the page stores them. */
+const STORED_NOTES = `
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('shotmark-db', 1);
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  const names = [...db.objectStoreNames];
+  const record = names.includes('sessions')
+    ? await new Promise((resolve, reject) => {
+        const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
+        read.onsuccess = () => resolve(read.result);
+        read.onerror = () => reject(read.error);
+      })
+    : undefined;
+  db.close();
+  return record ? record.markers.map((marker) => marker.note) : null;`;
+
+const CUE_COUNT = `return Number.parseInt(document.querySelector('.status-chip-inline')?.textContent ?? '', 10);`;
+
+const VIEW = `
+  const text = (selector) => document.querySelector(selector)?.textContent ?? null;
+  return {
+    status: text('.status-rail__text'),
+    fileName: text('.transport__meta strong'),
+    notes: [...document.querySelectorAll('.marker-callout')].map(
+      (card) => card.querySelector('.marker-callout__preview')?.textContent ?? null,
+    ),
+    theme: [...document.querySelector('.app-shell').classList].find((c) => c.startsWith('theme--')),
+  };`;
+
+/** Marks the button of `group` whose text is `label`, so it can be clicked by selector. */
+const MARK_BUTTON = (group: string, label: string, mark: string): string => `
+  const button = [...document.querySelectorAll(${JSON.stringify(group + ' button')})].find(
+    (b) => b.textContent.trim() === ${JSON.stringify(label)},
+  );
+  button.setAttribute('data-host-e2e', ${JSON.stringify(mark)});
+  return true;`;
+
+async function plantCueAt(running: RunningApp, fraction: number): Promise<void> {
+  const before = await running.channel.run<number>(CUE_COUNT);
+  // A first press may only clear the selection.
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    await clickElement(running, '.workspace', { x: fraction, y: 0.5 });
+    const planted = await waitForPage<boolean>(
+      running,
+      `${CUE_COUNT.replace('return ', 'const count = ')} return count === ${before + 1};`,
+      3000,
+    ).catch(() => false);
+    if (planted) return;
+  }
+  throw new Error('pressing the waveform planted no cue');
+}
+
+afterEach(stopAll);
+
+describe('the storyboard draft across a real restart of the host', () => {
+  it('auto-saves a song and a typed cue, and restores them with the theme after Quit and a new start', async () => {
+    const profile = makeProfile('draft');
+    const first = await startApp(profile);
+    await first.channel.run(CHOOSE_SONG('night-drive.wav', makeWav({ seconds: 6 })));
+    await waitForPage(first, `return !!document.querySelector('.top-bar .theme-switcher');`);
+
+    await first.channel.run(MARK_BUTTON('.top-bar .theme-switcher', 'Future', 'future'));
+    await clickElement(first, '[data-host-e2e=future]');
+    await plantCueAt(first, 0.25);
+    await clickElement(first, '.marker-callout__editor');
+    await typeText('abc wide shot');
+    await pressKeys(first.windowId, 'Return');
+
+    // Armed at 16 points; written 900 ms after the last change.
+    const stored = await waitForPage<string[]>(
+      first,
+      `const notes = await (async () => { ${STORED_NOTES} })();
+       return notes && notes.length === 1 && notes[0] === 'abc wide shot' && notes;`,
+      20_000,
+    );
+    expect(stored).toEqual(['abc wide shot']);
+    expect(await quitApp(first)).toBe(0);
+
+    const second = await startApp(profile);
+    const view = await waitForPage<{ status: string; notes: string[] }>(
+      second,
+      `const view = (() => { ${VIEW} })(); return view.notes.length > 0 && view;`,
+      20_000,
+    );
+    expect(view).toEqual({
+      status: 'Restored your last storyboard draft for night-drive.wav.',
+      fileName: 'night-drive.wav',
+      notes: ['abc wide shot'],
+      theme: 'theme--future',
+    });
+
+    // The restored song plays in the real engine (GStreamer, autoplay allowed for the app).
+    await clickElement(second, '.transport__play');
+    await waitForPage(
+      second,
+      `const audio = document.querySelector('audio');
+       return !!audio && !audio.paused && audio.currentTime > 0.2;`,
+      15_000,
+    );
+    expect(await quitApp(second)).toBe(0);
+  });
+});
