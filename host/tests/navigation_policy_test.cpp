@@ -43,5 +43,12 @@ TEST(NavigationPolicy, DevelopmentServerOriginWhenConfigured) {
   EXPECT_FALSE(isAllowedNavigation("http://localhost:5173/index.html"));
 }
 
+TEST(NavigationPolicy, InMemoryDocumentsBecomeDownloads) {
+  EXPECT_TRUE(isInMemoryDocument("blob:shotmark://localhost/6f1c1a4e"));
+  EXPECT_TRUE(isInMemoryDocument("data:text/plain,hi"));
+  EXPECT_FALSE(isInMemoryDocument("shotmark://localhost/index.html"));
+  EXPECT_FALSE(isInMemoryDocument("about:blank"));
+}
+
 }  // namespace
 }  // namespace shotmark

@@ -19,4 +19,8 @@ bool isAllowedNavigation(std::string_view url, std::string_view extraOrigin) {
   return isUnderOrigin(target, kAppOrigin) || isUnderOrigin(target, extraOrigin);
 }
 
+bool isInMemoryDocument(std::string_view url) {
+  return url.starts_with("blob:") || url.starts_with("data:");
+}
+
 }  // namespace shotmark

@@ -19,9 +19,21 @@ GObjectPtr<WebKitNetworkSession> createNetworkSession(const AppContext& context)
   return GObjectPtr<WebKitNetworkSession>(webkit_network_session_new(dataDir, cacheDir));
 }
 
+// A main-frame blob or data document is saved, never shown in place of the app.
+gboolean decideResponse(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
+  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+  if (uri == nullptr || !isInMemoryDocument(uri)) return FALSE;
+  webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+  return TRUE;
+}
+
 // Navigations to any origin but the page's own are not loaded in the window.
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return decideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
