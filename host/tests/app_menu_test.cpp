@@ -28,8 +28,10 @@ std::vector<std::string> describe(const Menu& menu) {
 TEST(StandardMenu, MenusItemsAndShortcuts) {
   const std::vector<Menu> menus = buildStandardMenu(buildHostConfig());
   std::vector<std::string> titles;
-  for (const Menu& menu : menus) titles.push_back(menu.title);
-  EXPECT_EQ(titles, (std::vector<std::string>{"Shotmark", "File", "Edit", "View", "Window", "Help"}));
+  for (const Menu& menu : menus)
+    titles.push_back(menu.title);
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"Shotmark", "File", "Edit", "View", "Window", "Help"}));
 
   using Lines = std::vector<std::string>;
   EXPECT_EQ(describe(menus[0]),
@@ -58,7 +60,8 @@ TEST(StandardMenu, NoShortcutIsSharedOrTakesSpace) {
   std::map<std::string, MenuCommand> owner;
   for (const Menu& menu : buildStandardMenu(buildHostConfig())) {
     for (const MenuItem& item : menu.items) {
-      if (!item.shortcut) continue;
+      if (!item.shortcut)
+        continue;
       EXPECT_NE(item.shortcut->key, "space");
       EXPECT_NE(item.shortcut->key, " ");
       const auto [it, inserted] = owner.try_emplace(acceleratorText(*item.shortcut), *item.command);

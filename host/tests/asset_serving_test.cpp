@@ -132,7 +132,8 @@ TEST(AssetServing, CorruptEntryCountsAsMissing) {
 
   HandMadeBundle onlyCorruptPage;
   onlyCorruptPage.stored("/index.html", {0x00, 0x01, 0x02});
-  const AssetResponse response = answerAssetRequest(onlyCorruptPage.view(), "shotmark://localhost/");
+  const AssetResponse response =
+      answerAssetRequest(onlyCorruptPage.view(), "shotmark://localhost/");
   EXPECT_EQ(response.status, 500);
   EXPECT_EQ(testing::asText(response.body), "asset not found: index.html");
 }
@@ -145,7 +146,8 @@ TEST(AssetServing, HtmlIsServedAsRepairedUtf8OtherFilesByteForByte) {
   EXPECT_EQ(testing::asText(std::get<ResolvedAsset>(page).body),
             "<!doctype html><p>caf\xC3\xA9 \xEF\xBF\xBD end");
   AssetResult data = resolveAsset(bundle.view(), "/data.bin");
-  EXPECT_EQ(testing::asText(std::get<ResolvedAsset>(data).body), std::string("\xFF\xFE\x00\x01", 4));
+  EXPECT_EQ(testing::asText(std::get<ResolvedAsset>(data).body),
+            std::string("\xFF\xFE\x00\x01", 4));
   EXPECT_EQ(std::get<ResolvedAsset>(data).contentType, "application/octet-stream");
 }
 

@@ -20,11 +20,14 @@ std::vector<std::uint8_t> brotliCompress(const std::string& raw) {
   return out;
 }
 
-std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string asText(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in)
+    throw std::runtime_error("cannot read " + path.string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -39,7 +42,8 @@ HandMadeBundle& HandMadeBundle::stored(const std::string& key, std::vector<std::
 
 EmbeddedBundle HandMadeBundle::view() {
   entries_.clear();
-  for (const auto& [key, bytes] : storage_) entries_.push_back({key, bytes});  // map order = sorted
+  for (const auto& [key, bytes] : storage_)
+    entries_.push_back({key, bytes});  // map order = sorted
   return entries_;
 }
 

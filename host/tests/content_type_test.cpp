@@ -9,8 +9,8 @@ namespace shotmark {
 namespace {
 
 std::string_view typeOf(const std::string& content, std::string_view name) {
-  return contentTypeFor(
-      {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}, name);
+  return contentTypeFor({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()},
+                        name);
 }
 
 // The literal's bytes, NULs included.
@@ -47,14 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"PK\x03\x04rest", "book.xlsx", "application/zip"},
         TypeCase{raw("RIFF\x10\0\0\0WAVEfmt "), "a", "audio/wav"},
         TypeCase{raw("RIFF\x10\0\0\0AVI LIST"), "a", "video/x-msvideo"},
-        TypeCase{raw("OggS\0\2"), "a", "audio/ogg"},
-        TypeCase{raw("ID3\4\0"), "a", "audio/mpeg"},
+        TypeCase{raw("OggS\0\2"), "a", "audio/ogg"}, TypeCase{raw("ID3\4\0"), "a", "audio/mpeg"},
         TypeCase{raw("fLaC\0\0"), "a", "audio/flac"},
-        TypeCase{std::string("\0\0\0\x18" "ftypisom", 12), "a", "video/mp4"},
-        TypeCase{std::string("\0\0\0\x18" "ftypM4A ", 12), "a", "audio/mp4"},
+        TypeCase{std::string("\0\0\0\x18"
+                             "ftypisom",
+                             12),
+                 "a", "video/mp4"},
+        TypeCase{std::string("\0\0\0\x18"
+                             "ftypM4A ",
+                             12),
+                 "a", "audio/mp4"},
         TypeCase{"\x1A\x45\xDF\xA3\x9F\x42\x82\x84webm", "a", "video/webm"},
-        TypeCase{raw("wOFF\0\1"), "a", "font/woff"},
-        TypeCase{raw("wOF2\0\1"), "a", "font/woff2"},
+        TypeCase{raw("wOFF\0\1"), "a", "font/woff"}, TypeCase{raw("wOF2\0\1"), "a", "font/woff2"},
         TypeCase{std::string("\0\1\0\0\0\x10", 6), "a", "font/ttf"},
         TypeCase{raw("OTTO\0\x10"), "a", "font/otf"},
         TypeCase{"<?xml version=\"1.0\"?><feed/>", "feed.atom", "text/xml"}));
@@ -67,14 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{" \t\r\n<html lang=en>", "x.css", "text/html"},
         TypeCase{"<HEAD>", "x.json", "text/html"},
         TypeCase{"<script src=a.js>", "x.js", "text/html"},
-        TypeCase{"<p>text", "x.txt", "text/html"},
-        TypeCase{"<b>bold", "x.txt", "text/html"},
+        TypeCase{"<p>text", "x.txt", "text/html"}, TypeCase{"<b>bold", "x.txt", "text/html"},
         TypeCase{"<!-- note -->", "x.css", "text/html"},
         // the tag must end with ">" or a space
-        TypeCase{"<htmlx>", "x.css", "text/css"},
-        TypeCase{"<br/>", "x.css", "text/css"},
-        TypeCase{"<!---->", "x.css", "text/css"},
-        TypeCase{"<html", "x.css", "text/css"},
+        TypeCase{"<htmlx>", "x.css", "text/css"}, TypeCase{"<br/>", "x.css", "text/css"},
+        TypeCase{"<!---->", "x.css", "text/css"}, TypeCase{"<html", "x.css", "text/css"},
         TypeCase{"x<html>", "x.css", "text/css"},
         // ".svg" is decided by the extension even when the content looks like HTML or a PNG
         TypeCase{"<svg xmlns='http://www.w3.org/2000/svg'/>", "favicon.svg", "image/svg+xml"},
@@ -91,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"let a", "app.js", "text/javascript"},
         TypeCase{"let a", "app.mjs", "text/javascript"},
         TypeCase{"{}", "d.json", "application/json"},
-        TypeCase{"{}", "d.jsonld", "application/ld+json"},
-        TypeCase{"..", "v.mp4", "video/mp4"}, TypeCase{"{\\rtf", "r.rtf", "application/rtf"},
-        TypeCase{"hi", "r.txt", "text/plain"}, TypeCase{"..", "b.bin", "application/octet-stream"},
+        TypeCase{"{}", "d.jsonld", "application/ld+json"}, TypeCase{"..", "v.mp4", "video/mp4"},
+        TypeCase{"{\\rtf", "r.rtf", "application/rtf"}, TypeCase{"hi", "r.txt", "text/plain"},
+        TypeCase{"..", "b.bin", "application/octet-stream"},
         TypeCase{"{\"name\":\"x\"}", "manifest.webmanifest", "application/manifest+json"},
         TypeCase{"..", "archive.tar.gz", "text/html"}, TypeCase{"..", "README", "text/html"},
         TypeCase{"..", "", "text/html"}, TypeCase{"", "empty.css", "text/css"},
@@ -101,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContentTypeSniffing, NoSignatureGivesNothing) {
   const std::string text = "export const x = 1;";
-  EXPECT_TRUE(sniffContentType({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})
-                  .empty());
+  EXPECT_TRUE(
+      sniffContentType({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).empty());
   EXPECT_TRUE(sniffContentType({}).empty());
 }
 

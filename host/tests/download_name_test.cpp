@@ -32,15 +32,17 @@ INSTANTIATE_TEST_SUITE_P(
         // nothing that is not a plain visible name
         NameCase{".", "download"}, NameCase{"..", "download"}, NameCase{"", "download"},
         NameCase{"   ", "download"}, NameCase{"...hidden.txt", "hidden.txt"},
-        NameCase{" . notes.txt ", "notes.txt"},
-        NameCase{std::string("a\0b.txt", 7), "a_b.txt"}, NameCase{"line\nbreak\r.txt", "line_break_.txt"},
+        NameCase{" . notes.txt ", "notes.txt"}, NameCase{". .@", "@"},
+        NameCase{". . .", "download"}, NameCase{std::string("a\0b.txt", 7), "a_b.txt"},
+        NameCase{"line\nbreak\r.txt", "line_break_.txt"},
         NameCase{"tab\there\x7F.txt", "tab_here_.txt"}, NameCase{"c1\xC2\x85.txt", "c1_.txt"},
         NameCase{"bad\xFFutf8.txt", "bad\xEF\xBF\xBDutf8.txt"}));
 
 TEST(DownloadNames, LongNamesAreCappedAtCharacterBoundariesKeepingTheExtension) {
   const std::string euro = "\xE2\x82\xAC";
   std::string stem;
-  for (int i = 0; i < 100; ++i) stem += euro;  // 300 bytes
+  for (int i = 0; i < 100; ++i)
+    stem += euro;  // 300 bytes
   const std::string capped = sanitizeDownloadName(stem + ".xlsx");
   EXPECT_LE(capped.size(), kMaxDownloadNameBytes);
   EXPECT_TRUE(capped.ends_with(".xlsx"));
@@ -49,6 +51,7 @@ TEST(DownloadNames, LongNamesAreCappedAtCharacterBoundariesKeepingTheExtension) 
 
   const std::string noExtension = sanitizeDownloadName(std::string(500, 'x'));
   EXPECT_EQ(noExtension, std::string(200, 'x'));
+  EXPECT_EQ(sanitizeDownloadName(std::string(199, 'x') + "  yy"), std::string(199, 'x'));
 
   const std::string longExtension = sanitizeDownloadName("a." + std::string(300, 'e'));
   EXPECT_EQ(longExtension.size(), 200u);

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 void expectBundleMatchesFolder(EmbeddedBundle bundle, const fs::path& folder) {
   std::set<std::string> expectedKeys;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file())
+      continue;
     std::string key = "/";
     key += fs::relative(entry.path(), folder).generic_string();
     expectedKeys.insert(key);
@@ -32,7 +33,8 @@ void expectBundleMatchesFolder(EmbeddedBundle bundle, const fs::path& folder) {
     EXPECT_EQ(*bytes, testing::readFileBytes(entry.path())) << key;
   }
   std::set<std::string> actualKeys;
-  for (const BundleEntry& entry : bundle) actualKeys.emplace(entry.key);
+  for (const BundleEntry& entry : bundle)
+    actualKeys.emplace(entry.key);
   EXPECT_EQ(actualKeys, expectedKeys);
 }
 
@@ -47,12 +49,14 @@ TEST(GeneratedBundle, FixtureTableRoundTripsItsFolder) {
 
 TEST(GeneratedBundle, KeysAreSortedAndLookupIsExact) {
   for (EmbeddedBundle bundle : {appBundle(), testing::fixtureBundle()}) {
-    for (std::size_t i = 1; i < bundle.size(); ++i) EXPECT_LT(bundle[i - 1].key, bundle[i].key);
-    for (const BundleEntry& entry : bundle) EXPECT_EQ(findBundleEntry(bundle, entry.key), &entry);
+    for (std::size_t i = 1; i < bundle.size(); ++i)
+      EXPECT_LT(bundle[i - 1].key, bundle[i].key);
+    for (const BundleEntry& entry : bundle)
+      EXPECT_EQ(findBundleEntry(bundle, entry.key), &entry);
   }
   const EmbeddedBundle fixture = testing::fixtureBundle();
-  for (const char* miss : {"", "/", "index.html", "/index.htm", "/index.html/", "/INDEX.HTML",
-                           "/zzz"}) {
+  for (const char* miss :
+       {"", "/", "index.html", "/index.htm", "/index.html/", "/INDEX.HTML", "/zzz"}) {
     EXPECT_EQ(findBundleEntry(fixture, miss), nullptr) << miss;
   }
   EXPECT_EQ(findBundleEntry({}, "/index.html"), nullptr);
@@ -61,7 +65,8 @@ TEST(GeneratedBundle, KeysAreSortedAndLookupIsExact) {
 std::string randomText(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string text(size, '\0');
-  for (char& c : text) c = static_cast<char>(random());
+  for (char& c : text)
+    c = static_cast<char>(random());
   return text;
 }
 

@@ -34,7 +34,8 @@ TEST(NavigationPolicy, OnlyTheAppOriginLoads) {
       {"javascript:alert(1)", false},
       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isAllowedNavigation(c.url), c.allowed) << c.url;
+  for (const Case& c : cases)
+    EXPECT_EQ(isAllowedNavigation(c.url), c.allowed) << c.url;
 }
 
 TEST(NavigationPolicy, DevelopmentServerOriginWhenConfigured) {

@@ -35,14 +35,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"%e2%82%ac", "\xE2\x82\xAC"},
                       DecodeCase{"caf\xC3\xA9", "caf\xC3\xA9"}, DecodeCase{"%e2%82", kFFFD},
                       DecodeCase{"%e2%82x", kFFFD + "x"}, DecodeCase{"%ff", kFFFD},
-                      DecodeCase{"%c0%af", kFFFD + kFFFD},            // overlong
+                      DecodeCase{"%c0%af", kFFFD + kFFFD},             // overlong
                       DecodeCase{"%ed%a0%80", kFFFD + kFFFD + kFFFD},  // surrogate
                       DecodeCase{"%f0%9f%98", kFFFD},                  // cut 4-byte sequence
                       DecodeCase{"%f4%90%80%80", kFFFD + kFFFD + kFFFD + kFFFD},  // > U+10FFFF
                       DecodeCase{"%f0%9f%98%80", "\xF0\x9F\x98\x80"}));
 
 TEST(Utf8Prefix, NeverCutsACharacter) {
-  const std::string text = "ab\xE2\x82\xAC" "c";  // a b € c
+  const std::string text =
+      "ab\xE2\x82\xAC"
+      "c";  // a b € c
   EXPECT_EQ(utf8PrefixLength(text, 0), 0u);
   EXPECT_EQ(utf8PrefixLength(text, 2), 2u);
   EXPECT_EQ(utf8PrefixLength(text, 3), 2u);

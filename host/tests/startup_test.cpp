@@ -36,8 +36,8 @@ TEST(HostConfig, HoldsTheApplicationSettings) {
   EXPECT_EQ(window.minInnerSize, (LogicalSize{1180, 720}));
   EXPECT_FALSE(window.maxInnerSize.has_value());
   EXPECT_TRUE(window.createdAtStart && window.centred && window.resizable && window.maximizable &&
-              window.minimizable && window.closable && window.decorated &&
-              window.visibleAtStart && window.focusedAtStart && window.pageScripting);
+              window.minimizable && window.closable && window.decorated && window.visibleAtStart &&
+              window.focusedAtStart && window.pageScripting);
   EXPECT_FALSE(window.keepInsideScreen || window.fullScreenAtStart || window.maximizedAtStart ||
                window.alwaysOnTop || window.alwaysOnBottom || window.onAllWorkspaces ||
                window.transparent || window.pageZoomShortcuts || window.developerTools);
@@ -82,8 +82,7 @@ TEST(ConfigThread, ReportsFailures) {
             "Shotmark: building the application configuration failed during creation: no memory");
 
   // A stack no system can map: the thread cannot start.
-  const ConfigOutcome unstarted =
-      buildConfigOnStartupThread(buildHostConfig, std::size_t{1} << 60);
+  const ConfigOutcome unstarted = buildConfigOnStartupThread(buildHostConfig, std::size_t{1} << 60);
   ASSERT_TRUE(std::holds_alternative<StartupFailure>(unstarted));
   EXPECT_TRUE(std::get<StartupFailure>(unstarted).message.starts_with(
       "unable to create thread with 8MiB stack: "))
@@ -110,8 +109,8 @@ TEST(TestArguments, Parse) {
   EXPECT_TRUE(std::get<LaunchOptions>(both).automation);
   EXPECT_EQ(std::get<LaunchOptions>(both).injectScriptPath, "/tmp/a b.js");
 
-  for (const Args& bad : {Args{"--inject-script="}, Args{"--inject-script"}, Args{"--verbose"},
-                          Args{"index.html"}}) {
+  for (const Args& bad :
+       {Args{"--inject-script="}, Args{"--inject-script"}, Args{"--verbose"}, Args{"index.html"}}) {
     EXPECT_TRUE(std::holds_alternative<ArgumentError>(parse(bad))) << bad.front();
   }
 }

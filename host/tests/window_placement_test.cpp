@@ -32,14 +32,18 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"1080p at scale 1", {{0, 0, 1920, 1080}, 1.0}, 160, 60, 1600, 960, 160, 60},
         PlacementCase{"4K at scale 2", {{0, 0, 3840, 2160}, 2.0}, 320, 120, 3200, 1920, 160, 60},
         PlacementCase{"panel on top", {{0, 27, 1920, 1053}, 1.0}, 160, 73, 1600, 960, 160, 73},
-        PlacementCase{"second monitor", {{1920, 0, 2560, 1440}, 1.0}, 2400, 240, 1600, 960, 2400, 240},
+        PlacementCase{
+            "second monitor", {{1920, 0, 2560, 1440}, 1.0}, 2400, 240, 1600, 960, 2400, 240},
         PlacementCase{"odd half truncated", {{0, 0, 1921, 1081}, 1.0}, 160, 60, 1600, 960, 160, 60},
         PlacementCase{"scale 1.5", {{0, 0, 2880, 1620}, 1.5}, 240, 90, 2400, 1440, 160, 60},
-        PlacementCase{"scale 2, odd device half", {{0, 0, 3202, 1923}, 2.0}, 1, 1, 3200, 1920, 0.5, 0.5},
+        PlacementCase{
+            "scale 2, odd device half", {{0, 0, 3202, 1923}, 2.0}, 1, 1, 3200, 1920, 0.5, 0.5},
         // not shrunk: the centre stays on the work area's centre
-        PlacementCase{"smaller work area", {{0, 0, 1280, 800}, 1.0}, -160, -80, 1600, 960, -160, -80},
+        PlacementCase{
+            "smaller work area", {{0, 0, 1280, 800}, 1.0}, -160, -80, 1600, 960, -160, -80},
         PlacementCase{"smaller, odd", {{0, 0, 1279, 799}, 1.0}, -160, -80, 1600, 960, -160, -80},
-        PlacementCase{"smaller with offset", {{100, 30, 1024, 738}, 1.0}, -188, -81, 1600, 960, -188, -81}));
+        PlacementCase{
+            "smaller with offset", {{100, 30, 1024, 738}, 1.0}, -188, -81, 1600, 960, -188, -81}));
 
 TEST(Centring, ClampsTheDesiredSizeToTheLimits) {
   const DisplayInfo display{{0, 0, 1920, 1080}, 1.0};

@@ -35,7 +35,8 @@ struct Blob {
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in)
+    throw std::runtime_error("cannot read " + path.string());
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
@@ -44,11 +45,12 @@ std::string readFile(const fs::path& path) {
 std::string compress(const std::string& raw) {
   std::string out(BrotliEncoderMaxCompressedSize(raw.size()) + 16, '\0');
   std::size_t size = out.size();
-  const bool ok = BrotliEncoderCompress(
-      BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, raw.size(),
-      reinterpret_cast<const std::uint8_t*>(raw.data()), &size,
-      reinterpret_cast<std::uint8_t*>(out.data()));
-  if (!ok) throw std::runtime_error("Brotli compression failed");
+  const bool ok =
+      BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                            raw.size(), reinterpret_cast<const std::uint8_t*>(raw.data()), &size,
+                            reinterpret_cast<std::uint8_t*>(out.data()));
+  if (!ok)
+    throw std::runtime_error("Brotli compression failed");
   out.resize(size);
   return out;
 }
@@ -73,9 +75,11 @@ std::string cppStringLiteral(const std::string& text) {
 std::string commentSafe(std::string text) {
   for (char& c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) c = '?';
+    if (byte < 0x20 || byte >= 0x7F)
+      c = '?';
   }
-  for (std::size_t pos; (pos = text.find("*/")) != std::string::npos;) text.replace(pos, 2, "*_");
+  for (std::size_t pos; (pos = text.find("*/")) != std::string::npos;)
+    text.replace(pos, 2, "*_");
   return text;
 }
 
@@ -88,14 +92,16 @@ std::string keyFor(const fs::path& root, const fs::path& file) {
 void writeIfChanged(const fs::path& output, const std::string& content) {
   std::error_code error;
   if (fs::exists(output, error)) {
-    if (readFile(output) == content) return;
+    if (readFile(output) == content)
+      return;
   }
   fs::create_directories(output.parent_path());
   const fs::path temporary = output.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << content;
-    if (!out) throw std::runtime_error("cannot write " + temporary.string());
+    if (!out)
+      throw std::runtime_error("cannot write " + temporary.string());
   }
   fs::rename(temporary, output);
 }
@@ -103,7 +109,8 @@ void writeIfChanged(const fs::path& output, const std::string& content) {
 std::string generate(const fs::path& root, const std::string& qualifiedName) {
   std::vector<fs::path> paths;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) paths.push_back(entry.path());
+    if (entry.is_regular_file())
+      paths.push_back(entry.path());
   }
 
   std::vector<SourceFile> files;
@@ -112,7 +119,8 @@ std::string generate(const fs::path& root, const std::string& qualifiedName) {
   for (const fs::path& path : paths) {
     std::string raw = readFile(path);
     auto [it, inserted] = blobByContent.try_emplace(raw, blobs.size());
-    if (inserted) blobs.push_back({raw, compress(raw)});
+    if (inserted)
+      blobs.push_back({raw, compress(raw)});
     files.push_back({keyFor(root, path), it->second});
   }
   std::sort(files.begin(), files.end(),
@@ -130,13 +138,15 @@ std::string generate(const fs::path& root, const std::string& qualifiedName) {
     out << "//   " << commentSafe(file.key) << ": " << blobs[file.blob].raw.size() << " -> "
         << blobs[file.blob].stored.size() << "\n";
   }
-  out << "#include <array>\n#include <cstdint>\n#include <string_view>\n\n#include \"assets/embedded_bundle.hpp\"\n\n"
+  out << "#include <array>\n#include <cstdint>\n#include <string_view>\n\n#include "
+         "\"assets/embedded_bundle.hpp\"\n\n"
       << "namespace {\n\n";
   for (std::size_t i = 0; i < blobs.size(); ++i) {
     const std::string& stored = blobs[i].stored;
     out << "constexpr std::uint8_t kStored" << i << "[" << stored.size() << "] = {";
     for (std::size_t b = 0; b < stored.size(); ++b) {
-      out << (b % 24 == 0 ? "\n    " : "") << static_cast<unsigned>(static_cast<unsigned char>(stored[b])) << ",";
+      out << (b % 24 == 0 ? "\n    " : "")
+          << static_cast<unsigned>(static_cast<unsigned char>(stored[b])) << ",";
     }
     out << "\n};\n\n";
   }
@@ -152,9 +162,11 @@ std::string generate(const fs::path& root, const std::string& qualifiedName) {
       << "    if (!(kEntries[i - 1].key < kEntries[i].key)) return false;\n"
       << "  }\n  return true;\n}());\n\n"
       << "}  // namespace\n\n";
-  if (!ns.empty()) out << "namespace " << ns << " {\n\n";
+  if (!ns.empty())
+    out << "namespace " << ns << " {\n\n";
   out << "shotmark::EmbeddedBundle " << function << "() { return kEntries; }\n";
-  if (!ns.empty()) out << "\n}  // namespace " << ns << "\n";
+  if (!ns.empty())
+    out << "\n}  // namespace " << ns << "\n";
   return out.str();
 }
 
@@ -167,7 +179,8 @@ int main(int argc, char** argv) {
   }
   try {
     const fs::path root = fs::canonical(argv[1]);
-    if (!fs::is_directory(root)) throw std::runtime_error(root.string() + " is not a folder");
+    if (!fs::is_directory(root))
+      throw std::runtime_error(root.string() + " is not a folder");
     const std::string qualifiedName = argc == 4 ? argv[3] : "shotmark::appBundle";
     writeIfChanged(argv[2], generate(root, qualifiedName));
   } catch (const std::exception& e) {

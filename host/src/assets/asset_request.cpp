@@ -7,19 +7,20 @@ namespace shotmark {
 
 std::string_view AssetResponse::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (key == name) return value;
+    if (key == name)
+      return value;
   }
   return {};
 }
 
 std::string_view requestedPath(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
-  if (!url.starts_with(kAppOrigin)) return {};
+  if (!url.starts_with(kAppOrigin))
+    return {};
   return url.substr(kAppOrigin.size());
 }
 
-AssetResponse answerAssetRequest(EmbeddedBundle bundle, std::string_view url,
-                                 const LogSink& log) {
+AssetResponse answerAssetRequest(EmbeddedBundle bundle, std::string_view url, const LogSink& log) {
   AssetResponse response;
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
 

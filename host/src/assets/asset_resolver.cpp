@@ -12,13 +12,15 @@ namespace shotmark {
 namespace {
 
 void write(const LogSink& log, LogLevel level, const std::string& line) {
-  if (log) log(level, line);
+  if (log)
+    log(level, line);
 }
 
 std::optional<std::vector<std::uint8_t>> decompressKey(EmbeddedBundle bundle,
                                                        std::string_view key) {
   const BundleEntry* entry = findBundleEntry(bundle, key);
-  if (entry == nullptr) return std::nullopt;
+  if (entry == nullptr)
+    return std::nullopt;
   return brotliDecompress(entry->stored);  // a corrupt entry counts as missing
 }
 
@@ -31,10 +33,13 @@ std::vector<std::uint8_t> asUtf8Text(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 std::string assetNameFor(std::string_view path) {
-  if (path.ends_with('/')) path.remove_suffix(1);
+  if (path.ends_with('/'))
+    path.remove_suffix(1);
   std::string name = percentDecode(path);
-  if (name.empty()) return "index.html";
-  if (name.front() == '/') name.erase(0, 1);
+  if (name.empty())
+    return "index.html";
+  if (name.front() == '/')
+    name.erase(0, 1);
   return name;
 }
 
@@ -54,9 +59,11 @@ AssetResult resolveAsset(EmbeddedBundle bundle, std::string_view path, const Log
   }};
 
   for (const Attempt& attempt : attempts) {
-    if (!attempt.fallbackNotice.empty()) write(log, LogLevel::Debug, attempt.fallbackNotice);
+    if (!attempt.fallbackNotice.empty())
+      write(log, LogLevel::Debug, attempt.fallbackNotice);
     std::optional<std::vector<std::uint8_t>> bytes = decompressKey(bundle, attempt.key);
-    if (!bytes) continue;
+    if (!bytes)
+      continue;
     std::vector<std::uint8_t> body =
         attempt.key.ends_with(".html") ? asUtf8Text(*bytes) : std::move(*bytes);
     std::string contentType(contentTypeFor(body, name));

@@ -18,7 +18,8 @@ struct DecoderDeleter {
 std::optional<std::vector<std::uint8_t>> brotliDecompress(std::span<const std::uint8_t> stored) {
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
-  if (!decoder) return std::nullopt;
+  if (!decoder)
+    return std::nullopt;
 
   std::vector<std::uint8_t> output;
   output.reserve(stored.size());
@@ -42,10 +43,12 @@ std::optional<std::vector<std::uint8_t>> brotliDecompress(std::span<const std::u
 
     switch (result) {
       case BROTLI_DECODER_RESULT_SUCCESS:
-        if (availableIn != 0 || consumed != stored.size()) return std::nullopt;
+        if (availableIn != 0 || consumed != stored.size())
+          return std::nullopt;
         return output;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-        if (availableIn == 0 && consumed == stored.size()) return std::nullopt;  // truncated
+        if (availableIn == 0 && consumed == stored.size())
+          return std::nullopt;  // truncated
         break;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
         break;

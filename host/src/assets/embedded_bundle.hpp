@@ -9,7 +9,7 @@
 namespace shotmark {
 
 struct BundleEntry {
-  std::string_view key;                 // path inside the page folder, with one leading "/"
+  std::string_view key;                  // path inside the page folder, with one leading "/"
   std::span<const std::uint8_t> stored;  // Brotli stream; identical files share these bytes
 };
 

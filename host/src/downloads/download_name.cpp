@@ -28,13 +28,16 @@ std::string replaceControlCharacters(std::string_view text) {
 }
 
 std::string_view trimSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
   return text;
 }
 
 std::string capLength(const std::string& name) {
-  if (name.size() <= kMaxDownloadNameBytes) return name;
+  if (name.size() <= kMaxDownloadNameBytes)
+    return name;
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxKeptExtensionBytes) {
     const std::string_view stem(name.data(), dot);
@@ -42,7 +45,8 @@ std::string capLength(const std::string& name) {
     const std::size_t keep = utf8PrefixLength(stem, kMaxDownloadNameBytes - extension.size());
     return std::string(trimSpaces(stem.substr(0, keep))) + std::string(extension);
   }
-  return name.substr(0, utf8PrefixLength(name, kMaxDownloadNameBytes));
+  return std::string(
+      trimSpaces(std::string_view(name).substr(0, utf8PrefixLength(name, kMaxDownloadNameBytes))));
 }
 
 }  // namespace
@@ -55,23 +59,27 @@ std::string sanitizeDownloadName(std::string_view suggested) {
   }
   const std::string cleaned = replaceControlCharacters(name);
   name = trimSpaces(cleaned);
-  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
-  name = trimSpaces(name);
-  if (name.empty()) return "download";
+  while (!name.empty() && (name.front() == '.' || name.front() == ' '))
+    name.remove_prefix(1);
+  if (name.empty())
+    return "download";
   return capLength(std::string(name));
 }
 
-std::optional<std::string> nonClobberingName(
-    const std::string& name, const std::function<bool(const std::string&)>& isTaken,
-    int maxAttempts) {
-  if (!isTaken(name)) return name;
+std::optional<std::string> nonClobberingName(const std::string& name,
+                                             const std::function<bool(const std::string&)>& isTaken,
+                                             int maxAttempts) {
+  if (!isTaken(name))
+    return name;
   std::size_t dot = name.rfind('.');
-  if (dot == 0) dot = std::string::npos;  // ".ext" alone is a stem, not an extension
+  if (dot == 0)
+    dot = std::string::npos;  // ".ext" alone is a stem, not an extension
   const std::string stem = name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   for (int n = 1; n <= maxAttempts; ++n) {
     std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
-    if (!isTaken(candidate)) return candidate;
+    if (!isTaken(candidate))
+      return candidate;
   }
   return std::nullopt;
 }
@@ -82,7 +90,8 @@ std::optional<std::filesystem::path> chooseDownloadPath(
   const std::optional<std::string> name =
       nonClobberingName(sanitizeDownloadName(suggested),
                         [&](const std::string& candidate) { return exists(folder / candidate); });
-  if (!name) return std::nullopt;
+  if (!name)
+    return std::nullopt;
   return folder / *name;
 }
 

@@ -20,9 +20,9 @@ std::string sanitizeDownloadName(std::string_view suggested);
 
 // `name` when `isTaken` says it is free, else "stem (1).ext", "stem (2).ext", ... (the number
 // goes before the last extension); nullopt when every try up to `maxAttempts` is taken.
-std::optional<std::string> nonClobberingName(
-    const std::string& name, const std::function<bool(const std::string&)>& isTaken,
-    int maxAttempts = 9999);
+std::optional<std::string> nonClobberingName(const std::string& name,
+                                             const std::function<bool(const std::string&)>& isTaken,
+                                             int maxAttempts = 9999);
 
 // The path in `folder` under which to save a download the page suggested as `suggested`.
 std::optional<std::filesystem::path> chooseDownloadPath(

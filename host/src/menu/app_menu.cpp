@@ -13,9 +13,13 @@ MenuItem item(std::string label, MenuCommand command, std::optional<Shortcut> sh
   return MenuItem{std::move(label), command, std::move(shortcut)};
 }
 
-MenuItem separator() { return MenuItem{}; }
+MenuItem separator() {
+  return MenuItem{};
+}
 
-Shortcut ctrl(std::string key) { return Shortcut{true, false, std::move(key)}; }
+Shortcut ctrl(std::string key) {
+  return Shortcut{true, false, std::move(key)};
+}
 
 }  // namespace
 
@@ -38,7 +42,8 @@ std::vector<Menu> buildStandardMenu(const HostConfig& config) {
         item("Cut", MenuCommand::Cut, ctrl("x")), item("Copy", MenuCommand::Copy, ctrl("c")),
         item("Paste", MenuCommand::Paste, ctrl("v")),
         item("Select All", MenuCommand::SelectAll, ctrl("a"))}},
-      {"View", {item("Toggle Full Screen", MenuCommand::ToggleFullScreen, Shortcut{false, false, "F11"})}},
+      {"View",
+       {item("Toggle Full Screen", MenuCommand::ToggleFullScreen, Shortcut{false, false, "F11"})}},
       {"Window",
        {item("Minimize", MenuCommand::Minimize, ctrl("m")), item("Zoom", MenuCommand::Zoom),
         separator(), item("Close Window", MenuCommand::CloseWindow, ctrl("w"))}},
@@ -48,26 +53,40 @@ std::vector<Menu> buildStandardMenu(const HostConfig& config) {
 
 std::string_view commandName(MenuCommand command) {
   switch (command) {
-    case MenuCommand::About: return "about";
-    case MenuCommand::Quit: return "quit";
-    case MenuCommand::CloseWindow: return "close-window";
-    case MenuCommand::Undo: return "undo";
-    case MenuCommand::Redo: return "redo";
-    case MenuCommand::Cut: return "cut";
-    case MenuCommand::Copy: return "copy";
-    case MenuCommand::Paste: return "paste";
-    case MenuCommand::SelectAll: return "select-all";
-    case MenuCommand::ToggleFullScreen: return "toggle-fullscreen";
-    case MenuCommand::Minimize: return "minimize";
-    case MenuCommand::Zoom: return "zoom";
+    case MenuCommand::About:
+      return "about";
+    case MenuCommand::Quit:
+      return "quit";
+    case MenuCommand::CloseWindow:
+      return "close-window";
+    case MenuCommand::Undo:
+      return "undo";
+    case MenuCommand::Redo:
+      return "redo";
+    case MenuCommand::Cut:
+      return "cut";
+    case MenuCommand::Copy:
+      return "copy";
+    case MenuCommand::Paste:
+      return "paste";
+    case MenuCommand::SelectAll:
+      return "select-all";
+    case MenuCommand::ToggleFullScreen:
+      return "toggle-fullscreen";
+    case MenuCommand::Minimize:
+      return "minimize";
+    case MenuCommand::Zoom:
+      return "zoom";
   }
   return "unknown";
 }
 
 std::string acceleratorText(const Shortcut& shortcut) {
   std::string text;
-  if (shortcut.primary) text += "<Control>";
-  if (shortcut.shift) text += "<Shift>";
+  if (shortcut.primary)
+    text += "<Control>";
+  if (shortcut.shift)
+    text += "<Shift>";
   return text + shortcut.key;
 }
 

@@ -5,17 +5,22 @@
 namespace shotmark {
 
 bool isUnderOrigin(std::string_view url, std::string_view origin) {
-  if (origin.empty() || !url.starts_with(origin)) return false;
-  if (url.size() == origin.size()) return true;
+  if (origin.empty() || !url.starts_with(origin))
+    return false;
+  if (url.size() == origin.size())
+    return true;
   const char next = url[origin.size()];
   return next == '/' || next == '?' || next == '#';
 }
 
 bool isAllowedNavigation(std::string_view url, std::string_view extraOrigin) {
-  if (url == "about:blank" || url == "about:srcdoc") return true;
-  if (url.starts_with("data:")) return true;
+  if (url == "about:blank" || url == "about:srcdoc")
+    return true;
+  if (url.starts_with("data:"))
+    return true;
   std::string_view target = url;
-  if (target.starts_with("blob:")) target.remove_prefix(5);
+  if (target.starts_with("blob:"))
+    target.remove_prefix(5);
   return isUnderOrigin(target, kAppOrigin) || isUnderOrigin(target, extraOrigin);
 }
 

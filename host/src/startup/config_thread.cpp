@@ -12,7 +12,8 @@ class ThreadAttributes {
  public:
   ThreadAttributes() { status_ = pthread_attr_init(&attr_); }
   ~ThreadAttributes() {
-    if (status_ == 0) pthread_attr_destroy(&attr_);
+    if (status_ == 0)
+      pthread_attr_destroy(&attr_);
   }
   ThreadAttributes(const ThreadAttributes&) = delete;
   ThreadAttributes& operator=(const ThreadAttributes&) = delete;
@@ -42,7 +43,8 @@ void* threadMain(void* argument) {
 std::error_code runOnThreadWithStack(const char* name, std::size_t stackBytes,
                                      const std::function<void()>& body) {
   ThreadAttributes attributes;
-  if (attributes.status() != 0) return {attributes.status(), std::generic_category()};
+  if (attributes.status() != 0)
+    return {attributes.status(), std::generic_category()};
   if (const int error = pthread_attr_setstacksize(attributes.get(), stackBytes); error != 0) {
     return {error, std::generic_category()};
   }

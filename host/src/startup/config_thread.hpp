@@ -26,8 +26,7 @@ struct StartupFailure {
 using ConfigOutcome = std::variant<HostConfig, StartupFailure>;
 
 // Builds the configuration on the start-up thread; the caller's thread waits meanwhile.
-ConfigOutcome buildConfigOnStartupThread(
-    const std::function<HostConfig()>& build = buildHostConfig,
-    std::size_t stackBytes = kConfigThreadStackBytes);
+ConfigOutcome buildConfigOnStartupThread(const std::function<HostConfig()>& build = buildHostConfig,
+                                         std::size_t stackBytes = kConfigThreadStackBytes);
 
 }  // namespace shotmark

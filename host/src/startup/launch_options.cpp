@@ -12,7 +12,8 @@ std::variant<LaunchOptions, ArgumentError> parseTestArguments(
       options.automation = true;
     } else if (argument.starts_with(kInjectScript)) {
       const std::string_view path = argument.substr(kInjectScript.size());
-      if (path.empty()) return ArgumentError{"--inject-script needs a file path"};
+      if (path.empty())
+        return ArgumentError{"--inject-script needs a file path"};
       options.injectScriptPath = std::string(path);
     } else {
       return ArgumentError{"unknown argument: " + std::string(argument)};

@@ -8,7 +8,8 @@ namespace shotmark {
 
 int run(const LaunchOptions& options) {
   ConfigOutcome outcome = buildConfigOnStartupThread();
-  if (const auto* failure = std::get_if<StartupFailure>(&outcome)) fatal(failure->message);
+  if (const auto* failure = std::get_if<StartupFailure>(&outcome))
+    fatal(failure->message);
   return platform::runApplication(std::get<HostConfig>(outcome), options);
 }
 

@@ -7,7 +7,8 @@ namespace shotmark {
 namespace {
 
 int clampToLimits(int value, int minimum, std::optional<int> maximum) {
-  if (maximum) value = std::min(value, *maximum);
+  if (maximum)
+    value = std::min(value, *maximum);
   return std::max(value, minimum);
 }
 

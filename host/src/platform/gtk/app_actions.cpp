@@ -33,31 +33,55 @@ void showAbout(AppContext& context) {
 
 void quit(AppContext& context) {
   // Ends the application at once, open window included.
-  if (context.window != nullptr) gtk_window_destroy(context.window);
+  if (context.window != nullptr)
+    gtk_window_destroy(context.window);
   g_application_quit(G_APPLICATION(context.application));
 }
 
 void editInPage(AppContext& context, const char* command) {
-  if (context.view != nullptr) webkit_web_view_execute_editing_command(context.view, command);
+  if (context.view != nullptr)
+    webkit_web_view_execute_editing_command(context.view, command);
 }
 
 void perform(AppContext& context, MenuCommand command) {
   GtkWindow* window = context.window;
   switch (command) {
-    case MenuCommand::About: showAbout(context); return;
-    case MenuCommand::Quit: quit(context); return;
-    case MenuCommand::Undo: editInPage(context, WEBKIT_EDITING_COMMAND_UNDO); return;
-    case MenuCommand::Redo: editInPage(context, WEBKIT_EDITING_COMMAND_REDO); return;
-    case MenuCommand::Cut: editInPage(context, WEBKIT_EDITING_COMMAND_CUT); return;
-    case MenuCommand::Copy: editInPage(context, WEBKIT_EDITING_COMMAND_COPY); return;
-    case MenuCommand::Paste: editInPage(context, WEBKIT_EDITING_COMMAND_PASTE); return;
-    case MenuCommand::SelectAll: editInPage(context, WEBKIT_EDITING_COMMAND_SELECT_ALL); return;
-    default: break;
+    case MenuCommand::About:
+      showAbout(context);
+      return;
+    case MenuCommand::Quit:
+      quit(context);
+      return;
+    case MenuCommand::Undo:
+      editInPage(context, WEBKIT_EDITING_COMMAND_UNDO);
+      return;
+    case MenuCommand::Redo:
+      editInPage(context, WEBKIT_EDITING_COMMAND_REDO);
+      return;
+    case MenuCommand::Cut:
+      editInPage(context, WEBKIT_EDITING_COMMAND_CUT);
+      return;
+    case MenuCommand::Copy:
+      editInPage(context, WEBKIT_EDITING_COMMAND_COPY);
+      return;
+    case MenuCommand::Paste:
+      editInPage(context, WEBKIT_EDITING_COMMAND_PASTE);
+      return;
+    case MenuCommand::SelectAll:
+      editInPage(context, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      return;
+    default:
+      break;
   }
-  if (window == nullptr) return;
+  if (window == nullptr)
+    return;
   switch (command) {
-    case MenuCommand::CloseWindow: gtk_window_close(window); return;
-    case MenuCommand::Minimize: gtk_window_minimize(window); return;
+    case MenuCommand::CloseWindow:
+      gtk_window_close(window);
+      return;
+    case MenuCommand::Minimize:
+      gtk_window_minimize(window);
+      return;
     case MenuCommand::Zoom:
       gtk_window_is_maximized(window) ? gtk_window_unmaximize(window) : gtk_window_maximize(window);
       return;
@@ -65,7 +89,8 @@ void perform(AppContext& context, MenuCommand command) {
       gtk_window_is_fullscreen(window) ? gtk_window_unfullscreen(window)
                                        : gtk_window_fullscreen(window);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -74,7 +99,9 @@ void onActivate(GSimpleAction*, GVariant*, gpointer data) {
   perform(*action->context, action->command);
 }
 
-void freeActionData(gpointer data, GClosure*) { delete static_cast<ActionData*>(data); }
+void freeActionData(gpointer data, GClosure*) {
+  delete static_cast<ActionData*>(data);
+}
 
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path downloadFolder() {
-  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD))
+    return folder;
   return fs::path(g_get_home_dir()) / "Downloads";
 }
 

@@ -36,8 +36,9 @@ void onActivate(GApplication*, gpointer data) {
 
 int runApplication(const HostConfig& config, const LaunchOptions& options) {
   if (!gtk_init_check()) {
-    fatal("error while running the application: cannot open a display "
-          "(neither DISPLAY nor WAYLAND_DISPLAY reaches a running display server)");
+    fatal(
+        "error while running the application: cannot open a display "
+        "(neither DISPLAY nor WAYLAND_DISPLAY reaches a running display server)");
   }
   g_set_application_name(config.productName.c_str());
   gtk_window_set_default_icon_name(config.identifier.c_str());
@@ -47,7 +48,8 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
       options.testMessageHandler ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
   gtk::GObjectPtr<GtkApplication> application(
       gtk_application_new(config.identifier.c_str(), flags));
-  if (!application) fatal("error while running the application: cannot create the application");
+  if (!application)
+    fatal("error while running the application: cannot create the application");
 
   AppContext context{config, options, application.get(), nullptr, nullptr, {}, {}};
   g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &context);

@@ -15,9 +15,11 @@ namespace {
 
 void setWindowIcon(GtkWindow* window, const WindowIcon& icon) {
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-  if (surface == nullptr || !GDK_IS_TOPLEVEL(surface)) return;
+  if (surface == nullptr || !GDK_IS_TOPLEVEL(surface))
+    return;
   const GObjectPtr<GdkTexture> texture = windowIconTexture(icon);
-  if (!texture) return;
+  if (!texture)
+    return;
   GList textures{texture.get(), nullptr, nullptr};
   gdk_toplevel_set_icon_list(GDK_TOPLEVEL(surface), &textures);
 }
@@ -44,8 +46,8 @@ void onDestroy(GtkWidget*, gpointer data) {
 }
 
 std::string startUrl(const HostConfig& config) {
-  std::string url = config.developmentServer.empty() ? std::string(kAppOrigin)
-                                                      : config.developmentServer;
+  std::string url =
+      config.developmentServer.empty() ? std::string(kAppOrigin) : config.developmentServer;
   url += "/";
   url += config.mainWindow.page;
   return url;
@@ -56,7 +58,8 @@ std::string startUrl(const HostConfig& config) {
 void createMainWindow(AppContext& context) {
   const MainWindowSettings& settings = context.config.mainWindow;
   GtkWidget* widget = gtk_application_window_new(context.application);
-  if (widget == nullptr) fatal("Failed to setup app: the main window could not be created");
+  if (widget == nullptr)
+    fatal("Failed to setup app: the main window could not be created");
   GtkWindow* window = GTK_WINDOW(widget);
   context.window = window;
   gtk_widget_set_name(widget, settings.label.c_str());
@@ -70,7 +73,8 @@ void createMainWindow(AppContext& context) {
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
 
   WebKitWebView* view = createWebView(context);
-  if (view == nullptr) fatal("Failed to setup app: the web view could not be created");
+  if (view == nullptr)
+    fatal("Failed to setup app: the web view could not be created");
   context.view = view;
   gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);

@@ -28,9 +28,8 @@ void onAppSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
   g_autoptr(GBytes) body = bytesTakingOwnership(std::move(answer.body));
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
   g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, length);
-  webkit_uri_scheme_response_set_status(
-      response, static_cast<guint>(answer.status),
-      answer.status == 200 ? "OK" : "Internal Server Error");
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status),
+                                        answer.status == 200 ? "OK" : "Internal Server Error");
   webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
 
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

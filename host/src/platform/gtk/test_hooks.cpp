@@ -48,7 +48,8 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
 
 void onViewClose(WebKitWebView*, gpointer data) {
   auto& context = *static_cast<AppContext*>(data);
-  if (context.window != nullptr) gtk_window_destroy(context.window);
+  if (context.window != nullptr)
+    gtk_window_destroy(context.window);
 }
 
 constexpr const char* kFailedKey = "shotmark-test-failed";
@@ -59,18 +60,21 @@ void onDownloadFailed(WebKitDownload* download, GError* error, gpointer) {
 }
 
 void onDownloadFinished(WebKitDownload* download, gpointer) {
-  if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr) return;
+  if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr)
+    return;
   const char* destination = webkit_download_get_destination(download);
-  printLine("shotmarkDownload", std::string("finished ") + (destination != nullptr ? destination : ""));
+  printLine("shotmarkDownload",
+            std::string("finished ") + (destination != nullptr ? destination : ""));
 }
 
 }  // namespace
 
 void enableAutomation(AppContext& context) {
-  if (!context.options.automation) return;
+  if (!context.options.automation)
+    return;
   webkit_web_context_set_automation_allowed(context.webContext.get(), TRUE);
-  g_signal_connect(context.webContext.get(), "automation-started",
-                   G_CALLBACK(onAutomationStarted), &context);
+  g_signal_connect(context.webContext.get(), "automation-started", G_CALLBACK(onAutomationStarted),
+                   &context);
 }
 
 void addTestContentHooks(AppContext& context, WebKitUserContentManager* contentManager) {
@@ -87,9 +91,9 @@ void addTestContentHooks(AppContext& context, WebKitUserContentManager* contentM
       fatal(std::string("Failed to setup app: cannot read the script to inject: ") +
             error->message);
     }
-    g_autoptr(WebKitUserScript) script = webkit_user_script_new(
-        source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
-        nullptr, nullptr);
+    g_autoptr(WebKitUserScript) script =
+        webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(contentManager, script);
   }
 }
@@ -101,7 +105,8 @@ void connectTestViewHooks(AppContext& context) {
 }
 
 void watchDownloadForTests(WebKitDownload* download, const LaunchOptions& options) {
-  if (!options.testMessageHandler) return;
+  if (!options.testMessageHandler)
+    return;
   g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(onDownloadFinished), nullptr);
 }

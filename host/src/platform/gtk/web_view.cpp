@@ -21,9 +21,12 @@ GObjectPtr<WebKitNetworkSession> createNetworkSession(const AppContext& context)
 
 // A main-frame blob or data document is saved, never shown in place of the app.
 gboolean decideResponse(WebKitResponsePolicyDecision* decision) {
-  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return FALSE;
-  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
-  if (uri == nullptr || !isInMemoryDocument(uri)) return FALSE;
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision))
+    return FALSE;
+  const char* uri =
+      webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+  if (uri == nullptr || !isInMemoryDocument(uri))
+    return FALSE;
   webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
   return TRUE;
 }
@@ -78,8 +81,7 @@ WebKitWebView* createWebView(AppContext& context) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "network-session",
       context.networkSession.get(), "settings", settings, "website-policies", policies,
-      "user-content-manager", contentManager, "is-controlled-by-automation", automation,
-      nullptr));
+      "user-content-manager", contentManager, "is-controlled-by-automation", automation, nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), &context);
   return view;
 }

@@ -3,12 +3,12 @@
 namespace shotmark::platform::gtk {
 
 GObjectPtr<GdkTexture> windowIconTexture(const WindowIcon& icon) {
-  if (icon.rgba.size() != WindowIcon::kByteCount) return nullptr;
+  if (icon.rgba.size() != WindowIcon::kByteCount)
+    return nullptr;
   // The bytes are static, so the texture may borrow them.
   g_autoptr(GBytes) bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-  return GObjectPtr<GdkTexture>(gdk_memory_texture_new(WindowIcon::kWidth, WindowIcon::kHeight,
-                                                       GDK_MEMORY_R8G8B8A8, bytes,
-                                                       WindowIcon::kWidth * 4));
+  return GObjectPtr<GdkTexture>(gdk_memory_texture_new(
+      WindowIcon::kWidth, WindowIcon::kHeight, GDK_MEMORY_R8G8B8A8, bytes, WindowIcon::kWidth * 4));
 }
 
 bool themeHasAppIcon(GtkWidget* widget, const HostConfig& config) {

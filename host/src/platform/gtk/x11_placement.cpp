@@ -12,11 +12,13 @@ namespace {
 GdkMonitor* primaryMonitor(GdkDisplay* display) {
 #ifdef GDK_WINDOWING_X11
   if (GDK_IS_X11_DISPLAY(display)) {
-    if (GdkMonitor* primary = gdk_x11_display_get_primary_monitor(display)) return primary;
+    if (GdkMonitor* primary = gdk_x11_display_get_primary_monitor(display))
+      return primary;
   }
 #endif
   GListModel* monitors = gdk_display_get_monitors(display);
-  if (g_list_model_get_n_items(monitors) == 0) return nullptr;
+  if (g_list_model_get_n_items(monitors) == 0)
+    return nullptr;
   // The list holds its own reference; the item we take here is released at once.
   g_autoptr(GdkMonitor) first = GDK_MONITOR(g_list_model_get_item(monitors, 0));
   return first;
@@ -25,14 +27,17 @@ GdkMonitor* primaryMonitor(GdkDisplay* display) {
 }  // namespace
 
 std::optional<DisplayInfo> primaryDisplayInfo(GdkDisplay* display) {
-  if (display == nullptr) return std::nullopt;
+  if (display == nullptr)
+    return std::nullopt;
   GdkMonitor* monitor = primaryMonitor(display);
-  if (monitor == nullptr) return std::nullopt;
+  if (monitor == nullptr)
+    return std::nullopt;
 
   GdkRectangle area{};
   gdk_monitor_get_geometry(monitor, &area);
 #ifdef GDK_WINDOWING_X11
-  if (GDK_IS_X11_DISPLAY(display)) gdk_x11_monitor_get_workarea(monitor, &area);
+  if (GDK_IS_X11_DISPLAY(display))
+    gdk_x11_monitor_get_workarea(monitor, &area);
 #endif
   // GDK reports logical pixels; the placement works in device pixels.
   const int scale = gdk_monitor_get_scale_factor(monitor);
@@ -44,7 +49,8 @@ void moveWindowTo(GtkWindow* window, const WindowPlacement& placement) {
 #ifdef GDK_WINDOWING_X11
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-  if (surface == nullptr || !GDK_IS_X11_DISPLAY(display) || !GDK_IS_X11_SURFACE(surface)) return;
+  if (surface == nullptr || !GDK_IS_X11_DISPLAY(display) || !GDK_IS_X11_SURFACE(surface))
+    return;
   Display* xdisplay = gdk_x11_display_get_xdisplay(display);
   const Window xwindow = gdk_x11_surface_get_xid(surface);
   // X11 positions are device pixels, which is what the placement computed.
