@@ -9,6 +9,7 @@ export interface RunningApp {
   app: AppProcess;
   channel: PageChannel;
   windowId: string;
+  /** Facts of the page's latest load. */
   loaded: LoadedFacts;
 }
 
@@ -47,6 +48,13 @@ export async function quitApp(running: RunningApp): Promise<number | null> {
   return exit.code;
 }
 
+const PAGE_FACTS = `return {
+  href: location.href,
+  readyState: document.readyState,
+  shell: document.querySelector('.app-shell')?.className ?? null,
+  text: document.body.innerText.slice(0, 160),
+};`;
+
 /** Polls an async function body in the page until it returns something truthy. */
 export async function waitForPage<T>(
   running: RunningApp,
@@ -59,7 +67,13 @@ export async function waitForPage<T>(
     last = await running.channel.run<T>(body);
     if (last) return last as T;
     if (Date.now() > deadline) {
-      throw new Error(`page condition not met within ${timeoutMs} ms: ${body}; last: ${String(last)}`);
+      const page = await running.channel
+        .run<unknown>(PAGE_FACTS, 5000)
+        .catch((error: unknown) => String(error));
+      throw new Error(
+        `page condition not met within ${timeoutMs} ms: ${body}\nlast answer: ${String(last)}\n` +
+          `page: ${JSON.stringify(page)}`,
+      );
     }
     await sleep(150);
   }
@@ -83,4 +97,13 @@ export async function clickElement(
   if (!box) throw new Error(`no element matches ${selector}`);
   const point = await pageToScreen(running, box.left + box.width * at.x, box.top + box.height * at.y);
   await clickAt(running.windowId, point.x, point.y);
+}
+
+/** Reloads the page and waits for its next load event (the bootstrap runs again). */
+export async function reloadPage(running: RunningApp): Promise<LoadedFacts> {
+  const from = running.app.messages.length;
+  await running.channel.run('setTimeout(() => location.reload(), 50); return true;');
+  const message = await running.app.waitForMessage((m) => m.startsWith('loaded '), { from });
+  running.loaded = parseLoaded(message);
+  return running.loaded;
 }

@@ -65,7 +65,12 @@ export async function openPageChannel(): Promise<PageChannel> {
           reply(res, 204);
         }
       }, LONG_POLL_MS);
-      res.once('close', () => clearTimeout(timer));
+      res.once('close', () => {
+        clearTimeout(timer);
+        // A page that went away (reload, navigation) no longer waits for scripts.
+        const at = waiting.indexOf(res);
+        if (at >= 0) waiting.splice(at, 1);
+      });
       hand();
       return;
     }
