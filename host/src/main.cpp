@@ -1,4 +1,19 @@
 // Entry point of Shotmark.
+//
+// The test build, shotmark-test, is the only program that reads its arguments:
+//   --automation          WebDriver mode for WebKitWebDriver, which starts the binary with the
+//                         arguments of its "webkitgtk:browserOptions" capability (it adds none
+//                         itself, so the capability must list "--automation"). Website data is
+//                         ephemeral in this mode.
+//   --inject-script=PATH  the JavaScript file is injected into the top frame at document end.
+// Without --automation it behaves like the released program (persistent website data under
+// $XDG_DATA_HOME/shotmark, downloads to the XDG download folder) plus:
+//   - page script can post to window.webkit.messageHandlers.shotmarkTest; every message is
+//     printed to standard output as one line "shotmarkTest: <message>" (strings as they are,
+//     other values and strings with line breaks as compact JSON), flushed at once;
+//   - every download prints "shotmarkDownload: finished <absolute path>" or
+//     "shotmarkDownload: failed <reason>".
+// Unknown arguments end the program with status 2 and a usage line.
 #include "startup/run.hpp"
 
 #ifdef SHOTMARK_TEST_BUILD

@@ -36,11 +36,15 @@ TEST(HostConfig, HoldsTheApplicationSettings) {
   EXPECT_EQ(window.minInnerSize, (LogicalSize{1180, 720}));
   EXPECT_FALSE(window.maxInnerSize.has_value());
   EXPECT_TRUE(window.createdAtStart && window.centred && window.resizable && window.maximizable &&
-              window.minimizable && window.closable && window.decorated && window.visibleAtStart &&
-              window.focusedAtStart && window.pageScripting);
+              window.minimizable && window.closable && window.decorated &&
+              window.visibleAtStart && window.focusedAtStart && window.canTakeFocus &&
+              window.shadow && window.followsSystemAppearance && window.linkPreviews &&
+              window.fileDropReporting && window.pageScripting);
   EXPECT_FALSE(window.keepInsideScreen || window.fullScreenAtStart || window.maximizedAtStart ||
                window.alwaysOnTop || window.alwaysOnBottom || window.onAllWorkspaces ||
-               window.transparent || window.pageZoomShortcuts || window.developerTools);
+               window.transparent || window.contentProtected || window.hiddenFromTaskSwitcher ||
+               window.firstClickReachesPage || window.pageZoomShortcuts ||
+               window.developerTools);
 
   EXPECT_EQ(config.defaultWindowIcon.rgba.size(), 4096u);
   int opaque = 0;
@@ -102,7 +106,7 @@ TEST(TestArguments, Parse) {
   ASSERT_TRUE(std::holds_alternative<LaunchOptions>(none));
   EXPECT_FALSE(std::get<LaunchOptions>(none).automation);
   EXPECT_FALSE(std::get<LaunchOptions>(none).injectScriptPath.has_value());
-  EXPECT_TRUE(std::get<LaunchOptions>(none).testMessageHandler);
+  EXPECT_TRUE(std::get<LaunchOptions>(none).testBuild);
 
   const auto both = parse({"--automation", "--inject-script=/tmp/a b.js", "--automation"});
   ASSERT_TRUE(std::holds_alternative<LaunchOptions>(both));
@@ -119,7 +123,7 @@ TEST(LaunchOptions, ReleaseDefaultsUseNoTestHooks) {
   const LaunchOptions release;
   EXPECT_FALSE(release.automation);
   EXPECT_FALSE(release.injectScriptPath.has_value());
-  EXPECT_FALSE(release.testMessageHandler);
+  EXPECT_FALSE(release.testBuild);
 }
 
 }  // namespace

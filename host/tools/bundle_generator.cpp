@@ -5,7 +5,7 @@
 // Reads every file under the page folder, compresses each distinct content once with Brotli at
 // quality 11 and writes a C++ source that defines the bundle function (by default
 // shotmark::appBundle) over a constexpr table sorted by key ("/path/inside/folder"). Files with
-// identical content share one stored array. The output is only rewritten when it changes.
+// identical content share one stored array.
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -89,19 +89,14 @@ std::string keyFor(const fs::path& root, const fs::path& file) {
   return key;
 }
 
-void writeIfChanged(const fs::path& output, const std::string& content) {
-  std::error_code error;
-  if (fs::exists(output, error)) {
-    if (readFile(output) == content)
-      return;
-  }
-  fs::create_directories(output.parent_path());
+// Written through a temporary file, so an interrupted run never leaves half a source behind.
+void writeOutput(const fs::path& output, const std::string& content) {
+  if (output.has_parent_path()) fs::create_directories(output.parent_path());
   const fs::path temporary = output.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << content;
-    if (!out)
-      throw std::runtime_error("cannot write " + temporary.string());
+    if (!out) throw std::runtime_error("cannot write " + temporary.string());
   }
   fs::rename(temporary, output);
 }
@@ -182,7 +177,7 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(root))
       throw std::runtime_error(root.string() + " is not a folder");
     const std::string qualifiedName = argc == 4 ? argv[3] : "shotmark::appBundle";
-    writeIfChanged(argv[2], generate(root, qualifiedName));
+    writeOutput(argv[2], generate(root, qualifiedName));
   } catch (const std::exception& e) {
     std::cerr << "shotmark-bundle-gen: " << e.what() << '\n';
     return 1;

@@ -48,8 +48,16 @@ struct MainWindowSettings {
   bool alwaysOnTop = false;
   bool alwaysOnBottom = false;
   bool onAllWorkspaces = false;
+  bool canTakeFocus = true;
   bool transparent = false;
+  bool shadow = true;
+  bool contentProtected = false;
+  bool hiddenFromTaskSwitcher = false;
+  bool followsSystemAppearance = true;  // light or dark as the desktop is set
+  bool firstClickReachesPage = false;   // a click on an inactive window only activates it
   bool pageZoomShortcuts = false;
+  bool linkPreviews = true;
+  bool fileDropReporting = true;  // the web view host's own default; nothing listens to it
   bool pageScripting = true;
   bool developerTools = false;
 };

@@ -6,7 +6,7 @@ std::variant<LaunchOptions, ArgumentError> parseTestArguments(
     std::span<const std::string_view> arguments) {
   constexpr std::string_view kInjectScript = "--inject-script=";
   LaunchOptions options;
-  options.testMessageHandler = true;
+  options.testBuild = true;
   for (const std::string_view argument : arguments) {
     if (argument == "--automation") {
       options.automation = true;

@@ -15,8 +15,9 @@ struct LaunchOptions {
   bool automation = false;
   // Test build: a JavaScript file injected into the top frame at document end.
   std::optional<std::string> injectScriptPath;
-  // Test build: page messages to the "shotmarkTest" handler are printed to standard output.
-  bool testMessageHandler = false;
+  // Set by the test build only: the "shotmarkTest" script message handler, a line on standard
+  // output for every finished download, and instances that do not merge into one.
+  bool testBuild = false;
 };
 
 struct ArgumentError {

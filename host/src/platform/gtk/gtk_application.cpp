@@ -45,7 +45,7 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
 
   // The test build may run several instances side by side (each with its own display).
   const GApplicationFlags flags =
-      options.testMessageHandler ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+      options.testBuild ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
   gtk::GObjectPtr<GtkApplication> application(
       gtk_application_new(config.identifier.c_str(), flags));
   if (!application)

@@ -78,7 +78,7 @@ void enableAutomation(AppContext& context) {
 }
 
 void addTestContentHooks(AppContext& context, WebKitUserContentManager* contentManager) {
-  if (context.options.testMessageHandler) {
+  if (context.options.testBuild) {
     g_signal_connect(contentManager, "script-message-received::shotmarkTest",
                      G_CALLBACK(onTestMessage), nullptr);
     webkit_user_content_manager_register_script_message_handler(contentManager, "shotmarkTest",
@@ -105,7 +105,7 @@ void connectTestViewHooks(AppContext& context) {
 }
 
 void watchDownloadForTests(WebKitDownload* download, const LaunchOptions& options) {
-  if (!options.testMessageHandler)
+  if (!options.testBuild)
     return;
   g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(onDownloadFinished), nullptr);
