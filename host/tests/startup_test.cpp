@@ -36,15 +36,14 @@ TEST(HostConfig, HoldsTheApplicationSettings) {
   EXPECT_EQ(window.minInnerSize, (LogicalSize{1180, 720}));
   EXPECT_FALSE(window.maxInnerSize.has_value());
   EXPECT_TRUE(window.createdAtStart && window.centred && window.resizable && window.maximizable &&
-              window.minimizable && window.closable && window.decorated &&
-              window.visibleAtStart && window.focusedAtStart && window.canTakeFocus &&
-              window.shadow && window.followsSystemAppearance && window.linkPreviews &&
-              window.fileDropReporting && window.pageScripting);
+              window.minimizable && window.closable && window.decorated && window.visibleAtStart &&
+              window.focusedAtStart && window.canTakeFocus && window.shadow &&
+              window.followsSystemAppearance && window.linkPreviews && window.fileDropReporting &&
+              window.pageScripting);
   EXPECT_FALSE(window.keepInsideScreen || window.fullScreenAtStart || window.maximizedAtStart ||
                window.alwaysOnTop || window.alwaysOnBottom || window.onAllWorkspaces ||
                window.transparent || window.contentProtected || window.hiddenFromTaskSwitcher ||
-               window.firstClickReachesPage || window.pageZoomShortcuts ||
-               window.developerTools);
+               window.firstClickReachesPage || window.pageZoomShortcuts || window.developerTools);
 
   EXPECT_EQ(config.defaultWindowIcon.rgba.size(), 4096u);
   int opaque = 0;

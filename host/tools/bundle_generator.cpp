@@ -91,12 +91,14 @@ std::string keyFor(const fs::path& root, const fs::path& file) {
 
 // Written through a temporary file, so an interrupted run never leaves half a source behind.
 void writeOutput(const fs::path& output, const std::string& content) {
-  if (output.has_parent_path()) fs::create_directories(output.parent_path());
+  if (output.has_parent_path())
+    fs::create_directories(output.parent_path());
   const fs::path temporary = output.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << content;
-    if (!out) throw std::runtime_error("cannot write " + temporary.string());
+    if (!out)
+      throw std::runtime_error("cannot write " + temporary.string());
   }
   fs::rename(temporary, output);
 }
