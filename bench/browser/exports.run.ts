@@ -3,10 +3,7 @@
 // included (goal: well under 100 ms each). Prints figures; asserts nothing about time.
 import { afterAll, beforeAll, test } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { build, type Rollup } from 'vite';
+import { bundleForPage } from './bundleForPage';
 import { launchBrowser } from '../../tests/e2e/support/browser';
 import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
 
@@ -26,35 +23,12 @@ afterAll(async () => {
   await server?.close();
 });
 
-/** The export builder as one classic script that puts it on `window`. */
-async function bundleExporter(): Promise<string> {
-  const dir = mkdtempSync(join(tmpdir(), 'shotmark-export-bench-'));
-  const entry = join(dir, 'entry.ts');
-  writeFileSync(
-    entry,
-    `import { buildExportFile } from ${JSON.stringify(resolve('ui/export/exportNotes.ts'))};\n` +
-      '(window as unknown as Record<string, unknown>).__buildExportFile = buildExportFile;\n',
-  );
-  try {
-    const output = (await build({
-      configFile: false,
-      logLevel: 'silent',
-      root: resolve('.'),
-      build: {
-        write: false,
-        minify: true,
-        lib: { entry, formats: ['iife'], name: 'ExportBench' },
-      },
-    })) as Rollup.RollupOutput[];
-    const chunk = output[0]!.output.find((item) => item.type === 'chunk');
-    return (chunk as Rollup.OutputChunk).code;
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 test('export builds of 5000 notes in Chromium', async () => {
-  const code = await bundleExporter();
+  const code = await bundleForPage(
+    'ui/export/exportNotes.ts',
+    'buildExportFile',
+    '__buildExportFile',
+  );
   const page = await browser.newPage();
   await page.goto(`${server.origin}/index.html`);
   await page.addScriptTag({ content: code });
