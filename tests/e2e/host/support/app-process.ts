@@ -18,7 +18,7 @@ export async function stopAll(): Promise<void> {
 }
 
 export async function stopProcess(child: ChildProcess, graceMs = 3000): Promise<void> {
-  if (child.exitCode !== null || child.signalCode !== null) return;
+  if (child.pid === undefined || child.exitCode !== null || child.signalCode !== null) return;
   const gone = new Promise<void>((resolve) => child.once('exit', () => resolve()));
   child.kill('SIGTERM');
   const timer = setTimeout(() => child.kill('SIGKILL'), graceMs);
@@ -29,6 +29,7 @@ export async function stopProcess(child: ChildProcess, graceMs = 3000): Promise<
 export function track(child: ChildProcess): ChildProcess {
   running.add(child);
   child.once('exit', () => running.delete(child));
+  child.once('error', () => running.delete(child));
   return child;
 }
 
@@ -38,15 +39,23 @@ export class AppProcess {
   readonly stderr: string[] = [];
   readonly exited: Promise<Exit>;
   private readonly listeners = new Set<() => void>();
+  private spawnError: Error | undefined;
 
   constructor(readonly child: ChildProcess) {
     track(child);
-    this.exited = new Promise((resolve) =>
+    this.exited = new Promise((resolve) => {
       child.once('exit', (code, signal) => {
         this.notify();
         resolve({ code, signal });
-      }),
-    );
+      });
+      // A program that cannot be started never exits; report it as ended instead.
+      child.once('error', (error) => {
+        this.spawnError = error;
+        this.stderr.push(`could not start: ${error.message}`);
+        this.notify();
+        resolve({ code: null, signal: null });
+      });
+    });
     collectLines(child.stdout, (line) => {
       this.stdout.push(line);
       this.notify();
@@ -55,11 +64,12 @@ export class AppProcess {
   }
 
   get pid(): number {
-    if (this.child.pid === undefined) throw new Error('the app did not start');
+    if (this.child.pid === undefined) throw new Error(`the app did not start\n${this.describe()}`);
     return this.child.pid;
   }
 
   get isRunning(): boolean {
+    if (this.spawnError) return false;
     return this.child.exitCode === null && this.child.signalCode === null;
   }
 
