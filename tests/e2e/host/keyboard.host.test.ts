@@ -58,6 +58,17 @@ describe('keyboard in the page (test build, real X key events)', () => {
     expect(await running.channel.run<string[]>('return window.__hostE2eKeys;')).toContain('Space');
   });
 
+  it('has no page zoom shortcuts', async () => {
+    const widths: number[] = [];
+    // Each key is checked on its own: a zoom in followed by a reset would look like nothing.
+    for (const keys of ['ctrl+plus', 'ctrl+equal', 'ctrl+minus']) {
+      await pressKeys(running.windowId, keys);
+      await sleep(500);
+      widths.push(await running.channel.run<number>('return innerWidth;'));
+    }
+    expect(widths).toEqual([1600, 1600, 1600]);
+  });
+
   it('typing, Ctrl+A / C / X / V, Ctrl+Z and Shift+Ctrl+Z act on the focused text field', async () => {
     const centre = await running.channel.run<{ x: number; y: number }>(ADD_FIELD);
     const point = await pageToScreen(running, centre.x, centre.y);
