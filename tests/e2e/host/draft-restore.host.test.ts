@@ -1,3 +1,5 @@
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { makeWav } from '../support/audio';
 import { stopAll } from './support/app-process';
@@ -78,7 +80,7 @@ async function plantCueAt(running: RunningApp, fraction: number): Promise<void> 
 afterEach(stopAll);
 
 describe('the storyboard draft across a real restart of the host', () => {
-  it('auto-saves a song and a typed cue, and restores them with the theme after Quit and a new start', async () => {
+  it('auto-saves a song and a typed cue, restores them with the theme after Quit and a new start, and exports them', async () => {
     const profile = makeProfile('draft');
     const first = await startApp(profile);
     await first.channel.run(CHOOSE_SONG('night-drive.wav', makeWav({ seconds: 6 })));
@@ -122,6 +124,18 @@ describe('the storyboard draft across a real restart of the host', () => {
        return !!audio && !audio.paused && audio.currentTime > 0.2;`,
       15_000,
     );
+
+    // The page's own text export goes through the host's download path. (WebKit's decoder
+    // reports this 6 s file as a hair under 6 s, which the clock truncates to 0:05.99.)
+    await second.channel.run(MARK_BUTTON('.top-bar', 'Text', 'export-text'));
+    await clickElement(second, '[data-host-e2e=export-text]');
+    const exported = join(profile.downloadDir, 'night-drive-shotmark-notes.txt');
+    await expect.poll(() => existsSync(exported), { timeout: 15_000 }).toBe(true);
+    await expect
+      .poll(() => readFileSync(exported, 'utf8'), { timeout: 5000 })
+      .toMatch(
+        /^Shotmark Notes\nAudio File: night-drive\.wav\nDuration: 0:0(?:5\.99|6\.00)\n\n1\. 0:0\d\.\d\d {2}abc wide shot\n$/,
+      );
     expect(await quitApp(second)).toBe(0);
   });
 });
