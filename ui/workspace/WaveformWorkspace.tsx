@@ -117,6 +117,10 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
 
   const viewWidth = Math.max(W, 1);
   const viewHeight = Math.max(H, 1);
+  // Once measured, the drawing gets the area's size in px rather than 100 %: an SVG sized in
+  // percentages is laid out again, with every bar and connector, whenever anything above it in
+  // the page changes its layout (the transport clock does so on every frame of playback).
+  const drawingSize = W > 0 && H > 0 ? { width: `${W}px`, height: `${H}px` } : undefined;
   const headX = playheadX(currentTime, duration, W);
 
   return (
@@ -135,6 +139,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           aria-hidden="true"
           viewBox={`0 0 ${viewWidth} ${viewHeight}`}
           preserveAspectRatio="none"
+          style={drawingSize}
         >
           <rect
             x={0}

@@ -1,0 +1,339 @@
+// Playback with 500 cues on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, next to the same song with no cues. Prints figures; asserts nothing about time.
+import { cpus, loadavg } from 'node:os';
+import { afterAll, beforeAll, test } from 'vitest';
+import type { Browser, CDPSession, Page } from 'playwright-core';
+import { launchBrowser } from '../../tests/e2e/support/browser';
+import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
+
+const CUES = 500;
+const AREA = { width: 2560, height: 1440 };
+const SONG_SECONDS = 600;
+const MEASURE_MS = 5000;
+const NO_BACKDROP_BLUR =
+  '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
+
+let server: StaticServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startStaticServer();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** An armed draft of a 10-minute song with `cueCount` notes, stored as an earlier session would. */
+async function seedDraft(page: Page, cueCount: number): Promise<void> {
+  await page.evaluate(
+    async ({ cues, seconds }) => {
+      const rate = 8000;
+      const dataBytes = seconds * rate * 2;
+      const header = new DataView(new ArrayBuffer(44));
+      const text = (offset: number, value: string) =>
+        [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
+      text(0, 'RIFF');
+      header.setUint32(4, 36 + dataBytes, true);
+      text(8, 'WAVE');
+      text(12, 'fmt ');
+      header.setUint32(16, 16, true);
+      header.setUint16(20, 1, true);
+      header.setUint16(22, 1, true);
+      header.setUint32(24, rate, true);
+      header.setUint32(28, rate * 2, true);
+      header.setUint16(32, 2, true);
+      header.setUint16(34, 16, true);
+      text(36, 'data');
+      header.setUint32(40, dataBytes, true);
+      const audioBlob = new Blob([header, new Uint8Array(dataBytes)], { type: 'audio/wav' });
+      const tones = ['neutral', 'sky', 'mint', 'sun', 'rose', 'violet', 'coral', 'lime', 'ocean'];
+      const notes = [
+        'Wide shot',
+        'Slow dolly in on the singer, neon rain behind',
+        'Cut to crowd',
+        'Drone rise over the city at dusk, hold on the skyline until the drop hits',
+      ];
+      const markers = Array.from({ length: cues }, (_, i) => ({
+        id: `cue-${String(i).padStart(4, '0')}`,
+        time: (seconds * (i + 0.5)) / cues,
+        note: `${notes[i % notes.length]} ${i}`,
+        tone: tones[i % tones.length],
+        isDraft: false,
+        createdAt: Date.now(),
+        ...(i % 10 === 3 ? { isCollapsed: true } : {}),
+        ...(i % 25 === 7 ? { bubblePosition: { xRatio: (i % 9) / 10, yRatio: 0.7 } } : {}),
+      }));
+      const record = {
+        autosaveArmed: true,
+        audioBlob,
+        clickMode: 'quick',
+        interactionScore: 999,
+        markers,
+        project: {
+          duration: seconds,
+          fileName: 'five-hundred-cues.wav',
+          fileSize: audioBlob.size,
+          peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + Math.abs(Math.sin(i / 40)) * 0.9),
+        },
+        savedAt: Date.now() - 60_000,
+        selectedMarkerId: cues > 100 ? 'cue-0100' : null,
+        theme: 'contrast',
+      };
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open('shotmark-db', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('sessions');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      await new Promise<void>((resolve, reject) => {
+        const tx = db.transaction('sessions', 'readwrite');
+        tx.objectStore('sessions').put(record, 'autosave-v1');
+        tx.oncomplete = () => resolve();
+        tx.onabort = () => reject(tx.error);
+      });
+      db.close();
+    },
+    { cues: cueCount, seconds: SONG_SECONDS },
+  );
+}
+
+/** Grows or shrinks the window until the work area's inner box is AREA. */
+async function fitWorkArea(page: Page): Promise<{ width: number; height: number }> {
+  let viewport = { width: AREA.width + 40, height: AREA.height + 200 };
+  for (let round = 0; round < 4; round += 1) {
+    await page.setViewportSize(viewport);
+    await page.waitForTimeout(300);
+    const inner = await page.evaluate(() => {
+      const box = document.querySelector('.workspace')!.getBoundingClientRect();
+      return { width: box.width - 2, height: box.height - 2 };
+    });
+    if (Math.abs(inner.width - AREA.width) < 1 && Math.abs(inner.height - AREA.height) < 1) {
+      return inner;
+    }
+    viewport = {
+      width: Math.round(viewport.width + AREA.width - inner.width),
+      height: Math.round(viewport.height + AREA.height - inner.height),
+    };
+  }
+  return page.evaluate(() => {
+    const box = document.querySelector('.workspace')!.getBoundingClientRect();
+    return { width: box.width - 2, height: box.height - 2 };
+  });
+}
+
+interface TraceEvent {
+  name: string;
+  ph: string;
+  ts: number;
+  dur?: number;
+  /** Thread (CPU) time of the event, when the trace records it. */
+  tdur?: number;
+  pid: number;
+  tid: number;
+  args?: { name?: string };
+}
+
+/**
+ * The main thread's own CPU time for an event. On a busy machine the wall time of a task also
+ * holds the time the thread waited for a core (the compositor and raster threads compete with
+ * it), which grows with everything else the machine does.
+ */
+function cpuMs(e: TraceEvent): number {
+  return (e.tdur ?? e.dur ?? 0) / 1000;
+}
+
+interface FrameCost {
+  /** Main-thread CPU time from one frame's task to the next frame's task, in ms. */
+  total: number;
+  /** Of which: scripts, style and layout, hover hit tests, paint, composited layers. */
+  script: number;
+  layout: number;
+  hitTest: number;
+  paint: number;
+  layers: number;
+}
+
+type Part = keyof Omit<FrameCost, 'total'>;
+
+const PARTS: Record<string, Part> = {
+  FunctionCall: 'script',
+  FireAnimationFrame: 'script',
+  EventDispatch: 'script',
+  TimerFire: 'script',
+  UpdateLayoutTree: 'layout',
+  Layout: 'layout',
+  HitTest: 'hitTest',
+  PrePaint: 'paint',
+  Paint: 'paint',
+  Layerize: 'layers',
+  UpdateLayer: 'layers',
+  Commit: 'layers',
+};
+
+const TASK_NAMES = new Set(['ThreadControllerImpl::RunTask', 'RunTask']);
+
+/** Events not enclosed by an earlier event of the same group (nested ones would count twice). */
+function outermost(events: TraceEvent[], group: (e: TraceEvent) => string | undefined) {
+  const openUntil = new Map<string, number>();
+  return events.filter((e) => {
+    const key = group(e);
+    if (key === undefined) return false;
+    if (e.ts < (openUntil.get(key) ?? -Infinity)) return false;
+    openUntil.set(key, e.ts + (e.dur ?? 0));
+    return true;
+  });
+}
+
+/**
+ * Traces the page's main thread for MEASURE_MS and splits it into frames: every top-level task
+ * that paints or runs animation-frame callbacks starts a frame, and all main-thread tasks up to
+ * the next such task count towards it (timers, media events and the redraws they cause).
+ */
+async function traceFrames(cdp: CDPSession): Promise<FrameCost[]> {
+  const events: TraceEvent[] = [];
+  cdp.on('Tracing.dataCollected', (data) => {
+    events.push(...(data.value as unknown as TraceEvent[]));
+  });
+  const complete = new Promise<void>((resolve) =>
+    cdp.once('Tracing.tracingComplete', () => resolve()),
+  );
+  await cdp.send('Tracing.start', {
+    categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline',
+    transferMode: 'ReportEvents',
+  });
+  await new Promise((resolve) => setTimeout(resolve, MEASURE_MS));
+  await cdp.send('Tracing.end');
+  await complete;
+
+  const names = new Map<string, string>();
+  for (const e of events)
+    if (e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args?.name ?? '');
+  const byThread = new Map<string, TraceEvent[]>();
+  for (const e of events) {
+    const key = `${e.pid}:${e.tid}`;
+    if (names.get(key) !== 'CrRendererMain' || e.ph !== 'X') continue;
+    byThread.set(key, [...(byThread.get(key) ?? []), e]);
+  }
+  // The page's renderer is the main thread that painted the most.
+  const main =
+    [...byThread.values()].sort(
+      (a, b) =>
+        b.filter((e) => e.name === 'Paint').length - a.filter((e) => e.name === 'Paint').length,
+    )[0] ?? [];
+  main.sort((a, b) => a.ts - b.ts);
+  const tasks = outermost(main, (e) => (TASK_NAMES.has(e.name) ? 'task' : undefined));
+  const parts = outermost(main, (e) => PARTS[e.name]);
+
+  // A frame begins with each task that runs animation-frame callbacks or paints.
+  const frameStarts: number[] = [];
+  let t = 0;
+  for (const e of main) {
+    if (e.name !== 'Paint' && e.name !== 'FireAnimationFrame') continue;
+    while (t < tasks.length && tasks[t]!.ts + (tasks[t]!.dur ?? 0) <= e.ts) t += 1;
+    const task = tasks[t];
+    if (task && task.ts <= e.ts && frameStarts.at(-1) !== task.ts) frameStarts.push(task.ts);
+  }
+  const frames: FrameCost[] = frameStarts.map(() => ({
+    total: 0,
+    script: 0,
+    layout: 0,
+    hitTest: 0,
+    paint: 0,
+    layers: 0,
+  }));
+  const frameOf = (ts: number) => {
+    let low = 0;
+    let high = frameStarts.length - 1;
+    let found = -1;
+    while (low <= high) {
+      const mid = (low + high) >> 1;
+      if (frameStarts[mid]! <= ts) {
+        found = mid;
+        low = mid + 1;
+      } else high = mid - 1;
+    }
+    return found >= 0 ? frames[found] : undefined;
+  };
+  for (const task of tasks) {
+    const frame = frameOf(task.ts);
+    if (frame) frame.total += cpuMs(task);
+  }
+  for (const e of parts) {
+    const frame = frameOf(e.ts);
+    if (frame) frame[PARTS[e.name]!] += cpuMs(e);
+  }
+  // The last frame is cut off by the end of the trace.
+  return frames.slice(0, -1);
+}
+
+function quantile(values: number[], q: number): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
+}
+
+function summary(frames: FrameCost[]): string {
+  const totals = frames.map((f) => f.total);
+  const mean = (pick: (f: FrameCost) => number) =>
+    (frames.reduce((sum, f) => sum + pick(f), 0) / Math.max(frames.length, 1)).toFixed(2);
+  return (
+    `${frames.length} frames, p50 ${quantile(totals, 0.5).toFixed(2)} ms, ` +
+    `p95 ${quantile(totals, 0.95).toFixed(2)} ms, max ${Math.max(...totals, 0).toFixed(2)} ms; ` +
+    `mean per frame: script ${mean((f) => f.script)}, style+layout ${mean((f) => f.layout)}, ` +
+    `hit tests ${mean((f) => f.hitTest)}, paint ${mean((f) => f.paint)}, ` +
+    `layerize+commit ${mean((f) => f.layers)} ms`
+  );
+}
+
+/** Restores a draft with `cueCount` cues, plays it and traces the main thread. */
+async function playAndTrace(cueCount: number): Promise<string> {
+  const page = await browser.newPage();
+  // The ambient glows drift forever behind the blurred work area; without a GPU their repaint
+  // swamps every frame, so they stand still here (the page's reduced-motion form).
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(`${server.origin}/index.html`);
+  await seedDraft(page, cueCount);
+  const restored = async () => {
+    await page.reload();
+    await page.locator('.workspace__svg').waitFor({ timeout: 60_000 });
+    // Without a GPU, Chromium blurs the backdrops of the work area and the top bar in software
+    // on every frame, which leaves a handful of frames per second and says nothing about the
+    // page's own work; the blur is switched off here. BENCH_CSS replaces this override.
+    await page.addStyleTag({ content: process.env.BENCH_CSS ?? NO_BACKDROP_BLUR });
+    if (cueCount > 0)
+      await page
+        .locator('.marker-callout')
+        .nth(cueCount - 1)
+        .waitFor();
+  };
+  await restored();
+  const area = await fitWorkArea(page);
+  // Start again at the final size, so the redraw after the resize cannot reach the trace.
+  await restored();
+  const cards = await page.locator('.marker-callout').count();
+  const cdp = await page.context().newCDPSession(page);
+  await page.waitForTimeout(1000);
+  await page.locator('.transport__play').click();
+  await page.waitForTimeout(1000);
+  // The trace is read after it ends (seconds for a busy page), so the playhead is checked first.
+  const clockBefore = await page.locator('.workspace__playhead-label').textContent();
+  await page.waitForTimeout(500);
+  const clockAfter = await page.locator('.workspace__playhead-label').textContent();
+  const frames = await traceFrames(cdp);
+  await page.close();
+  return (
+    `${cards} cards on ${area.width.toFixed(0)} x ${area.height.toFixed(0)}, ` +
+    `playing (playhead ${clockBefore} -> ${clockAfter} in 0.5 s): ${summary(frames)}`
+  );
+}
+
+test('main-thread time per frame while a song with 500 cues plays', async () => {
+  const loaded = await playAndTrace(CUES);
+  const empty = await playAndTrace(0);
+  console.log(
+    `workspace frames while playing (goal p95 <= 4 ms with ${CUES} cues; ` +
+      `load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores)\n` +
+      `  ${loaded}\n  ${empty}`,
+  );
+});
