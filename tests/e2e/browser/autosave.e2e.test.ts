@@ -48,9 +48,12 @@ const statusLine = (page: Page) => page.locator('.status-rail__text').first().te
 /** Presses the waveform band at a fraction of its width; a first press may only clear the selection. */
 async function plantAt(page: Page, fraction: number): Promise<void> {
   const before = await cueCount(page);
-  const box = (await page.locator('.workspace').boundingBox())!;
-  for (let attempt = 0; attempt < 3 && (await cueCount(page)) === before; attempt += 1) {
+  // Right after a load the work area may not have measured itself yet, so a press can miss the
+  // band: retry a few times, giving the layout a moment between presses.
+  for (let attempt = 0; attempt < 8 && (await cueCount(page)) === before; attempt += 1) {
+    const box = (await page.locator('.workspace').boundingBox())!;
     await page.mouse.click(box.x + box.width * fraction, box.y + box.height / 2);
+    await page.waitForTimeout(250);
   }
   expect(await cueCount(page)).toBe(before + 1);
 }
