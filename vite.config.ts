@@ -1,5 +1,17 @@
 import { defineConfig } from 'vitest/config';
 import preact from '@preact/preset-vite';
+import { fileURLToPath } from 'node:url';
+
+/**
+ * Module substitutions for every build of the page code: the workbook writer's zip step runs on
+ * the calling thread instead of starting a Web Worker per export (see zipOnCallingThread.ts).
+ */
+export const pageAliases = [
+  {
+    find: /^fflate$/,
+    replacement: fileURLToPath(new URL('./ui/export/zipOnCallingThread.ts', import.meta.url)),
+  },
+];
 
 // The page lives in web/ (index.html, manifest, worker, icons); its code in ui/.
 export default defineConfig({
@@ -7,6 +19,7 @@ export default defineConfig({
   base: './',
   publicDir: 'public',
   plugins: [preact({ devtoolsInProd: false, prefreshEnabled: false })],
+  resolve: { alias: pageAliases },
   build: {
     outDir: '../dist',
     emptyOutDir: true,

@@ -2,6 +2,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { build, type Rollup } from 'vite';
+import { pageAliases } from '../../vite.config';
 
 /**
  * Bundles one export of a page module, the way the page ships it (minified), into a classic
@@ -24,6 +25,7 @@ export async function bundleForPage(
       configFile: false,
       logLevel: 'silent',
       root: resolve('.'),
+      resolve: { alias: pageAliases },
       build: {
         write: false,
         minify: true,
