@@ -1,26 +1,14 @@
 // Auto-saving a storyboard whose song is 50 MB, in Chromium against the built page: the longest
 // main-thread task while the draft is written, and the write's total time ("Auto-saving..." shown
 // until "Auto-saved" replaces it). Prints figures; asserts nothing about time.
-import { afterAll, beforeAll, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser } from '../../tests/e2e/support/browser';
-import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
+import { test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { useServedPage } from '../../tests/e2e/support/pageFixture';
 
 const AUDIO_BYTES = 50 * 1024 * 1024;
 const RUNS = 5;
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const app = useServedPage();
 
 interface Probe {
   longTasks: { start: number; duration: number }[];
@@ -200,9 +188,9 @@ async function measureRawPut(page: Page): Promise<{ putCall: number; total: numb
 }
 
 test('auto-save of a storyboard with a 50 MB song', async () => {
-  const page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+  const page = await app.newPage();
   await page.addInitScript(installProbe);
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(app.url);
   await seedDraft(page, AUDIO_BYTES);
 
   // The restored draft (armed) is written once on its own; let that and the first redraw pass.

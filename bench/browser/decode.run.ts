@@ -1,32 +1,18 @@
 // Decoding a 5-minute stereo WAV and computing its 2400-peak envelope inside Debian's Chromium,
 // with the envelope code bundled the way the page ships it. Prints figures; asserts nothing.
-import { afterAll, beforeAll, test } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser } from '../../tests/e2e/support/browser';
-import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
+import { test } from 'vitest';
+import { useServedPage } from '../../tests/e2e/support/pageFixture';
 import { bundleForPage } from './bundleForPage';
 
 const SECONDS = 300;
 const SAMPLE_RATE = 44_100;
 const RUNS = 3;
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const app = useServedPage();
 
 test('decode + envelope of a 5-minute stereo WAV in Chromium', async () => {
   const code = await bundleForPage('ui/workspace/peaks.ts', 'extractPeaks', '__extractPeaks');
-  const page = await browser.newPage();
-  await page.goto(`${server.origin}/index.html`);
+  const page = await app.openPage();
   await page.addScriptTag({ content: code });
   const result = await page.evaluate(
     async ({ seconds, rate, runs }) => {

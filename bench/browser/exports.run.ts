@@ -1,27 +1,14 @@
 // Building each export (text, XLSX workbook, SRT) from 5000 confirmed notes inside Debian's
 // Chromium, with the export code bundled the way the page ships it: median ms per build, bytes
 // included (goal: well under 100 ms each). Prints figures; asserts nothing about time.
-import { afterAll, beforeAll, test } from 'vitest';
-import type { Browser } from 'playwright-core';
+import { test } from 'vitest';
 import { bundleForPage } from './bundleForPage';
-import { launchBrowser } from '../../tests/e2e/support/browser';
-import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
+import { useServedPage } from '../../tests/e2e/support/pageFixture';
 
 const NOTE_COUNT = 5000;
 const RUNS = 15;
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const app = useServedPage();
 
 test('export builds of 5000 notes in Chromium', async () => {
   const code = await bundleForPage(
@@ -29,8 +16,7 @@ test('export builds of 5000 notes in Chromium', async () => {
     'buildExportFile',
     '__buildExportFile',
   );
-  const page = await browser.newPage();
-  await page.goto(`${server.origin}/index.html`);
+  const page = await app.openPage();
   await page.addScriptTag({ content: code });
   const medians = await page.evaluate(
     async ({ count, runs }) => {

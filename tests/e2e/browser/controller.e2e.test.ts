@@ -1,30 +1,17 @@
-import { afterAll, beforeAll, beforeEach, afterEach, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { beforeEach, afterEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { randomBytes } from 'node:crypto';
 import { makeWav } from '../support/audio';
-import { launchBrowser } from '../support/browser';
-import { startStaticServer, type StaticServer } from '../support/server';
+import { useServedPage } from '../support/pageFixture';
 
 const WELCOME =
   'Upload your song, then tap anywhere on the waveform to plant cue notes for your storyboard.';
 
-let server: StaticServer;
-let browser: Browser;
+const app = useServedPage();
 let page: Page;
 
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 beforeEach(async () => {
-  page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
-  await page.goto(`${server.origin}/index.html`);
+  page = await app.openPage();
   await page.locator('.empty-state').waitFor();
 });
 

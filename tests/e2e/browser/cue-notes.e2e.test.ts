@@ -1,29 +1,16 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { makeWav } from '../support/audio';
-import { launchBrowser } from '../support/browser';
-import { startStaticServer, type StaticServer } from '../support/server';
+import { useServedPage } from '../support/pageFixture';
 
 // Cue notes driven through the real work area and cards: planting in both modes, typing,
 // confirming, the Play-mode reminder, background presses, the hold-Space jump and the nuke.
 
-let server: StaticServer;
-let browser: Browser;
+const app = useServedPage();
 let page: Page;
 
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 beforeEach(async () => {
-  page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
-  await page.goto(`${server.origin}/index.html`);
+  page = await app.openPage();
   await page.locator('.app-shell input[type=file]').setInputFiles({
     name: 'cues.wav',
     mimeType: 'audio/wav',

@@ -1,14 +1,11 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { readFile } from 'node:fs/promises';
 import readExcelFile from 'read-excel-file/node';
-import { launchBrowser } from '../support/browser';
 import { openWithDraft, type SeedNote } from '../support/draftSeed';
-import { startStaticServer, type StaticServer } from '../support/server';
+import { useServedPage } from '../support/pageFixture';
 
-let server: StaticServer;
-let browser: Browser;
-let context: BrowserContext;
+const app = useServedPage();
 let page: Page;
 
 const SONG = { fileName: 'Night Drive.final.wav', seconds: 20 };
@@ -19,26 +16,12 @@ const NOTES: SeedNote[] = [
   { time: 2, note: '' },
 ];
 
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 beforeEach(async () => {
-  context = await browser.newContext({
-    viewport: { width: 1600, height: 960 },
-    acceptDownloads: true,
-  });
-  page = await context.newPage();
+  page = await app.newPage({ acceptDownloads: true });
 });
 
 afterEach(async () => {
-  await context.close();
+  await page.close();
 });
 
 const statusText = () => page.locator('.top-bar__status-rail .status-rail__text').first();
@@ -52,8 +35,7 @@ async function exportWith(label: string): Promise<{ name: string; bytes: Buffer 
   return { name: download.suggestedFilename(), bytes: await readFile(path) };
 }
 
-const openSeeded = (notes: SeedNote[] = NOTES) =>
-  openWithDraft(page, `${server.origin}/index.html`, SONG, notes);
+const openSeeded = (notes: SeedNote[] = NOTES) => openWithDraft(page, app.url, SONG, notes);
 
 describe('export buttons', () => {
   test('Text downloads the notes list and reports it', async () => {
@@ -116,7 +98,7 @@ describe('export buttons', () => {
 });
 
 test('with only drafts the exports hold no notes and are still reported ready', async () => {
-  await openWithDraft(page, `${server.origin}/index.html`, { fileName: '.wav', seconds: 3 }, [
+  await openWithDraft(page, app.url, { fileName: '.wav', seconds: 3 }, [
     { time: 1, note: 'unconfirmed', isDraft: true },
   ]);
   const text = await exportWith('Text');

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, beforeEach, afterEach, expect, test } from 'vitest';
 import { readFileSync } from 'node:fs';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { launchBrowser } from '../support/browser';
+import type { Page } from 'playwright-core';
+import { useServedPage } from '../support/pageFixture';
 import { startStaticServer, type StaticServer } from '../support/server';
 
 const CORE_ASSETS = [
@@ -15,38 +15,32 @@ const CORE_ASSETS = [
   '/app-icon-512.png',
 ];
 
-let server: StaticServer;
+const app = useServedPage();
+/** A second origin, for requests the worker must leave alone. */
 let other: StaticServer;
-let browser: Browser;
-let context: BrowserContext;
 let page: Page;
 
 beforeAll(async () => {
-  server = await startStaticServer();
   other = await startStaticServer();
-  browser = await launchBrowser();
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
   await other?.close();
 });
 
 beforeEach(async () => {
-  context = await browser.newContext();
-  page = await context.newPage();
+  page = await app.newPage();
 });
 
 afterEach(async () => {
-  server.setOffline(false);
-  server.override('/sw.js', null);
-  await context.close();
+  app.server.setOffline(false);
+  app.server.override('/sw.js', null);
+  await page.close();
 });
 
 /** Opens the page and waits until the offline worker controls it. */
 async function openControlledPage(): Promise<void> {
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(app.url);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {
     timeout: 20_000,
   });
@@ -73,15 +67,15 @@ test('offline, a navigation is answered with the stored page and the app still s
   // A load under the worker's control puts the hashed script and style sheet into the cache.
   await page.reload();
   await page.waitForSelector('.app-shell');
-  server.setOffline(true);
-  await page.goto(`${server.origin}/?install=desktop`);
+  app.server.setOffline(true);
+  await page.goto(`${app.server.origin}/?install=desktop`);
   await expect(page.title()).resolves.toBe('Shotmark');
   await page.waitForSelector('.app-shell .empty-state');
 });
 
 test('a navigation that reaches the network refreshes the stored page, even an error answer', async () => {
   await openControlledPage();
-  await page.goto(`${server.origin}/no-such-page`);
+  await page.goto(`${app.server.origin}/no-such-page`);
   const stored = await page.evaluate(async () => {
     const response = await caches.match('./index.html');
     return response ? { status: response.status, body: await response.text() } : null;
@@ -91,13 +85,13 @@ test('a navigation that reaches the network refreshes the stored page, even an e
 
 test('POST requests and requests to another origin pass the worker untouched', async () => {
   await openControlledPage();
-  const before = server.requests.length;
+  const before = app.server.requests.length;
   const postStatus = await page.evaluate(async () => {
     const response = await fetch('./manifest.webmanifest', { method: 'POST', body: 'x' });
     return response.status;
   });
   expect(postStatus).toBe(200);
-  expect(server.requests.slice(before)).toContainEqual({
+  expect(app.server.requests.slice(before)).toContainEqual({
     method: 'POST',
     path: '/manifest.webmanifest',
   });
@@ -118,7 +112,7 @@ test('a worker with a new cache name deletes every other cache when it activates
   await page.evaluate(() => caches.open('leftover-cache'));
   const source = readFileSync('dist/sw.js', 'utf8');
   expect(source).toContain("'shotmark-shell-v1'");
-  server.override('/sw.js', source.replace("'shotmark-shell-v1'", "'shotmark-shell-v2'"));
+  app.server.override('/sw.js', source.replace("'shotmark-shell-v1'", "'shotmark-shell-v2'"));
   await page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     await registration?.update();

@@ -1,31 +1,17 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { launchBrowser } from '../support/browser';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { openWithDraft } from '../support/draftSeed';
-import { startStaticServer, type StaticServer } from '../support/server';
+import { useServedPage } from '../support/pageFixture';
 
-let server: StaticServer;
-let browser: Browser;
-let context: BrowserContext;
+const app = useServedPage();
 let page: Page;
 
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 beforeEach(async () => {
-  context = await browser.newContext({ viewport: { width: 1600, height: 960 } });
-  page = await context.newPage();
+  page = await app.newPage();
 });
 
 afterEach(async () => {
-  await context.close();
+  await page.close();
 });
 
 describe('nuke confirmation', () => {
@@ -38,7 +24,7 @@ describe('nuke confirmation', () => {
   }
 
   test('Escape, the backdrop and Cancel close it and keep the cues; Detonate nukes them', async () => {
-    await openWithDraft(page, `${server.origin}/index.html`, { fileName: 'a.wav', seconds: 6 }, [
+    await openWithDraft(page, app.url, { fileName: 'a.wav', seconds: 6 }, [
       { time: 1, note: 'one' },
       { time: 3, note: 'two' },
     ]);
@@ -100,7 +86,7 @@ describe('install hints on the start panel', () => {
       'Use your browser install action to add Shotmark to the dock, taskbar, or applications list.',
     ],
   ])('%s shows "%s" without an install button', async (query, title, detail) => {
-    await page.goto(`${server.origin}/index.html${query}`);
+    await page.goto(`${app.server.origin}/index.html${query}`);
     await guide().waitFor();
     expect(await guide().getAttribute('role')).toBe('note');
     expect(await guide().locator('strong').textContent()).toBe(title);
@@ -111,7 +97,7 @@ describe('install hints on the start panel', () => {
   });
 
   test('no parameter and no prompt: no hint, and the panel works the same', async () => {
-    await page.goto(`${server.origin}/index.html`);
+    await page.goto(app.url);
     await page.locator('.empty-state').waitFor();
     expect(await guide().count()).toBe(0);
     await page.locator('.mode-switcher button', { hasText: 'Play mode' }).click();
@@ -121,7 +107,7 @@ describe('install hints on the start panel', () => {
   });
 
   test('an offered prompt adds "Install app"; a dismissal drops it for good', async () => {
-    await page.goto(`${server.origin}/index.html?install=Android`);
+    await page.goto(`${app.server.origin}/index.html?install=Android`);
     await guide().waitFor();
     const prevented = await page.evaluate(() => {
       const event = new Event('beforeinstallprompt', { cancelable: true });

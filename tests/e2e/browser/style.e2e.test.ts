@@ -1,8 +1,7 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { launchBrowser } from '../support/browser';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { makeWav } from '../support/audio';
-import { startStaticServer, type StaticServer } from '../support/server';
+import { useServedPage } from '../support/pageFixture';
 import {
   SCENE_FILE_NAME,
   SELECTED_NOTE_ID,
@@ -11,39 +10,28 @@ import {
 
 type ThemeName = 'contrast' | 'future' | 'dark';
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const app = useServedPage();
 
 async function withPage<T>(
-  run: (page: Page, context: BrowserContext) => Promise<T>,
+  run: (page: Page) => Promise<T>,
   viewport = { width: 1600, height: 960 },
 ): Promise<T> {
-  const context = await browser.newContext({ viewport });
+  const page = await app.newPage({ viewport });
   try {
-    return await run(await context.newPage(), context);
+    return await run(page);
   } finally {
-    await context.close();
+    await page.close();
   }
 }
 
 async function openStartPanel(page: Page): Promise<void> {
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(app.url);
   await page.waitForSelector('.empty-state__panel');
 }
 
 /** Restores the twelve-card storyboard of the screenshot script in the given theme. */
 async function openStoryboard(page: Page, theme: ThemeName): Promise<void> {
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(app.url);
   await page.evaluate(seedStoryboardDraft, {
     theme,
     fileName: SCENE_FILE_NAME,

@@ -1,28 +1,15 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
+import { afterEach, beforeEach, describe, expect, test } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
 import { makeWav } from '../support/audio';
-import { launchBrowser } from '../support/browser';
-import { startStaticServer, type StaticServer } from '../support/server';
+import { useServedPage } from '../support/pageFixture';
 
-let server: StaticServer;
-let browser: Browser;
+const app = useServedPage();
 let page: Page;
 
 const SONG_SECONDS = 100;
 
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 beforeEach(async () => {
-  page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
-  await page.goto(`${server.origin}/index.html`);
+  page = await app.openPage();
   await page.locator('.empty-state').waitFor();
   await page.locator('.app-shell input[type=file]').setInputFiles({
     name: 'song.wav',
