@@ -3,6 +3,7 @@
 // until "Auto-saved" replaces it). Prints figures; asserts nothing about time.
 import { test } from 'vitest';
 import type { Page } from 'playwright-core';
+import { storeDraft } from '../../tests/e2e/support/draftSeed';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
 
 const AUDIO_BYTES = 50 * 1024 * 1024;
@@ -49,7 +50,8 @@ function installProbe(): void {
 
 /** Stores an armed draft with a 50 MB WAV directly in the page's database, as an earlier session would have. */
 async function seedDraft(page: Page, audioBytes: number): Promise<void> {
-  await page.evaluate(async (bytes) => {
+  // The song is made in the page, so 50 MB need not cross the driver connection.
+  const audioBlob = await page.evaluateHandle((bytes) => {
     const header = new DataView(new ArrayBuffer(44));
     const text = (offset: number, value: string) =>
       [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
@@ -69,9 +71,15 @@ async function seedDraft(page: Page, audioBytes: number): Promise<void> {
     header.setUint32(40, dataBytes, true);
     const body = new Uint8Array(dataBytes);
     for (let i = 0; i < dataBytes; i += 4096) body[i] = i & 0xff;
-    const audioBlob = new Blob([header, body], { type: 'audio/wav' });
-    const duration = dataBytes / (44_100 * 4);
-    const markers = Array.from({ length: 40 }, (_, i) => ({
+    return new Blob([header, body], { type: 'audio/wav' });
+  }, audioBytes);
+  const duration = (audioBytes - 44) / (44_100 * 4);
+  await storeDraft(page, {
+    autosaveArmed: true,
+    audioBlob,
+    clickMode: 'normal',
+    interactionScore: 120,
+    markers: Array.from({ length: 40 }, (_, i) => ({
       id: `cue-${i}`,
       time: (duration * i) / 40,
       note: `Shot ${i}: slow dolly in on the singer, neon rain behind`,
@@ -79,37 +87,17 @@ async function seedDraft(page: Page, audioBytes: number): Promise<void> {
       isDraft: false,
       createdAt: Date.now(),
       bubblePosition: { xRatio: (i % 10) / 10, yRatio: 0.1 },
-    }));
-    const record = {
-      autosaveArmed: true,
-      audioBlob,
-      clickMode: 'normal',
-      interactionScore: 120,
-      markers,
-      project: {
-        duration,
-        fileName: 'fifty-megabytes.wav',
-        fileSize: audioBlob.size,
-        peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + Math.abs(Math.sin(i / 40))),
-      },
-      savedAt: Date.now() - 60_000,
-      selectedMarkerId: 'cue-3',
-      theme: 'dark',
-    };
-    const db = await new Promise<IDBDatabase>((resolve, reject) => {
-      const request = indexedDB.open('shotmark-db', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore('sessions');
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    await new Promise<void>((resolve, reject) => {
-      const tx = db.transaction('sessions', 'readwrite');
-      tx.objectStore('sessions').put(record, 'autosave-v1');
-      tx.oncomplete = () => resolve();
-      tx.onabort = () => reject(tx.error);
-    });
-    db.close();
-  }, audioBytes);
+    })),
+    project: {
+      duration,
+      fileName: 'fifty-megabytes.wav',
+      fileSize: audioBytes,
+      peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + Math.abs(Math.sin(i / 40))),
+    },
+    savedAt: Date.now() - 60_000,
+    selectedMarkerId: 'cue-3',
+    theme: 'dark',
+  });
 }
 
 /** Resolves once "Auto-saving..." has been shown and replaced by "Auto-saved ...". */

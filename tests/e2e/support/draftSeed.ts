@@ -1,5 +1,36 @@
-import type { Page } from 'playwright-core';
+import type { JSHandle, Page } from 'playwright-core';
+import type { DraftSnapshot } from '../../../ui/controller/autosave/draftSnapshot';
 import { makeWav } from './audio';
+
+/** A draft record as auto-save stores it; its song is a Blob that already lives in the page. */
+export type StoredDraft = Omit<DraftSnapshot, 'audioBlob'> & { audioBlob: JSHandle<Blob> };
+
+/**
+ * Writes the record where auto-save keeps its draft (database "shotmark-db", store "sessions",
+ * key "autosave-v1"), creating the store in a profile that has none, as an earlier session would
+ * have left it. The page must be on the app's origin; reload it afterwards to restore the draft.
+ * The song stays a handle to a page-side Blob, so a large file never crosses the driver link.
+ */
+export async function storeDraft(page: Page, record: StoredDraft): Promise<void> {
+  await page.evaluate(async (record) => {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open('shotmark-db', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('sessions');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    try {
+      await new Promise<void>((resolve, reject) => {
+        const tx = db.transaction('sessions', 'readwrite');
+        tx.objectStore('sessions').put(record, 'autosave-v1');
+        tx.oncomplete = () => resolve();
+        tx.onabort = () => reject(tx.error);
+      });
+    } finally {
+      db.close();
+    }
+  }, record);
+}
 
 export interface SeedNote {
   time: number;
@@ -24,51 +55,34 @@ export async function openWithDraft(
 ): Promise<void> {
   await page.goto(url);
   await page.locator('.empty-state').waitFor();
-  const wav = makeWav({ seconds: song.seconds }).toString('base64');
-  await page.evaluate(
-    async ({ wav, song, notes }) => {
-      const bytes = Uint8Array.from(atob(wav), (c) => c.charCodeAt(0));
-      const record = {
-        autosaveArmed: true,
-        audioBlob: new Blob([bytes], { type: 'audio/wav' }),
-        clickMode: 'quick',
-        interactionScore: 20,
-        markers: notes.map((n, i) => ({
-          id: `seed-${i}`,
-          time: n.time,
-          note: n.note,
-          tone: 'neutral',
-          isDraft: n.isDraft === true,
-          createdAt: i,
-        })),
-        project: {
-          duration: song.seconds,
-          fileName: song.fileName,
-          fileSize: bytes.length,
-          peaks: Array.from({ length: 2400 }, () => 0.5),
-        },
-        savedAt: Date.now(),
-        selectedMarkerId: null,
-        theme: 'contrast',
-      };
-      await new Promise<void>((resolve, reject) => {
-        const open = indexedDB.open('shotmark-db', 1);
-        open.onupgradeneeded = () => open.result.createObjectStore('sessions');
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const db = open.result;
-          const tx = db.transaction('sessions', 'readwrite');
-          tx.objectStore('sessions').put(record, 'autosave-v1');
-          tx.oncomplete = () => {
-            db.close();
-            resolve();
-          };
-          tx.onerror = () => reject(tx.error);
-        };
-      });
+  const wav = makeWav({ seconds: song.seconds });
+  const audioBlob = await page.evaluateHandle((base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    return new Blob([bytes], { type: 'audio/wav' });
+  }, wav.toString('base64'));
+  await storeDraft(page, {
+    autosaveArmed: true,
+    audioBlob,
+    clickMode: 'quick',
+    interactionScore: 20,
+    markers: notes.map((n, i) => ({
+      id: `seed-${i}`,
+      time: n.time,
+      note: n.note,
+      tone: 'neutral',
+      isDraft: n.isDraft === true,
+      createdAt: i,
+    })),
+    project: {
+      duration: song.seconds,
+      fileName: song.fileName,
+      fileSize: wav.length,
+      peaks: Array.from({ length: 2400 }, () => 0.5),
     },
-    { wav, song, notes },
-  );
+    savedAt: Date.now(),
+    selectedMarkerId: null,
+    theme: 'contrast',
+  });
   await page.reload();
   await page.locator('.top-bar').waitFor();
 }
