@@ -12,31 +12,6 @@ if [ ! -x build/shotmark-test ] || [ ! -x build/shotmark ]; then
 fi
 require_tools Xvfb xdotool xwininfo xprop
 
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/shotmark-host-bench.XXXXXX")
-runner_pgid=
-cleanup() {
-  local status=$?
-  trap - EXIT INT TERM
-  if [ -n "$runner_pgid" ]; then stop_process_group "$runner_pgid"; fi
-  stop_virtual_display
-  rm -rf "$workdir"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-start_virtual_display "$workdir"
-export SHOTMARK_E2E_TMP="$workdir" SHOTMARK_HOST_BENCH=1
-
-runner=(npx vitest run -c vitest.host.config.ts --reporter=dot --silent=false)
-if command -v dbus-run-session >/dev/null 2>&1; then
-  runner=(dbus-run-session -- "${runner[@]}")
-fi
-setsid -w "${runner[@]}" &
-runner_pgid=$!
-set +e
-wait "$runner_pgid"
-status=$?
-set -e
-exit "$status"
+export SHOTMARK_HOST_BENCH=1
+run_on_virtual_display shotmark-host-bench \
+  npx vitest run -c vitest.host.config.ts --reporter=dot --silent=false

@@ -1,5 +1,7 @@
-# Shell helpers to run the desktop app on a private virtual display. Source this file, then call
-# start_virtual_display; stop_virtual_display (or the caller's EXIT trap) ends it.
+# shellcheck shell=bash
+# Shell helpers to run the desktop app on a private virtual display. Source this file, then either
+# call run_on_virtual_display, which does the whole round trip, or start_virtual_display and end it
+# with stop_virtual_display (or the caller's EXIT trap).
 
 # start_virtual_display WORKDIR: starts Xvfb 1920x1080x24 on a free display and exports DISPLAY.
 start_virtual_display() {
@@ -65,4 +67,47 @@ require_tools() {
     echo "missing $tool (apt-get install $package)" >&2
     return 1
   done
+}
+
+# run_on_virtual_display NAME COMMAND...: makes a scratch folder (exported as SHOTMARK_E2E_TMP),
+# starts Xvfb with its log there, then runs COMMAND under its own D-Bus session when
+# dbus-run-session is installed, in a process group of its own so that the apps, web processes
+# and drivers it starts can all be ended. On exit, Ctrl-C or TERM the group, the display and the
+# folder are cleaned up. Exits the calling script with COMMAND's status. NAME prefixes the folder
+# and the display line.
+run_on_virtual_display() {
+  local name=$1
+  shift
+  VIRTUAL_RUN_DIR=$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")
+  VIRTUAL_RUN_PGID=
+  trap _end_virtual_run EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+
+  start_virtual_display "$VIRTUAL_RUN_DIR"
+  echo "$name: Xvfb on $DISPLAY"
+  export SHOTMARK_E2E_TMP="$VIRTUAL_RUN_DIR"
+
+  local runner=("$@")
+  if command -v dbus-run-session >/dev/null 2>&1; then
+    runner=(dbus-run-session -- "${runner[@]}")
+  fi
+  setsid -w "${runner[@]}" &
+  VIRTUAL_RUN_PGID=$!
+  local status
+  set +e
+  wait "$VIRTUAL_RUN_PGID"
+  status=$?
+  set -e
+  exit "$status"
+}
+
+# The EXIT trap of run_on_virtual_display: keeps the exit status through the cleanup.
+_end_virtual_run() {
+  local status=$?
+  trap - EXIT INT TERM
+  if [ -n "${VIRTUAL_RUN_PGID:-}" ]; then stop_process_group "$VIRTUAL_RUN_PGID"; fi
+  stop_virtual_display
+  if [ -n "${VIRTUAL_RUN_DIR:-}" ]; then rm -rf "$VIRTUAL_RUN_DIR"; fi
+  exit "$status"
 }
