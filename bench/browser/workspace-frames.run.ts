@@ -1,9 +1,9 @@
 // Playback with 500 cues on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, next to the same song with no cues. Prints figures; asserts nothing about time.
 import { cpus, loadavg } from 'node:os';
-import { afterAll, beforeAll, test } from 'vitest';
-import type { Browser, CDPSession, Page } from 'playwright-core';
-import { launchBrowser } from '../../tests/e2e/support/browser';
-import { startStaticServer, type StaticServer } from '../../tests/e2e/support/server';
+import { test } from 'vitest';
+import type { CDPSession, Page } from 'playwright-core';
+import { storeDraft } from '../../tests/e2e/support/draftSeed';
+import { useServedPage } from '../../tests/e2e/support/pageFixture';
 
 const CUES = 500;
 const AREA = { width: 2560, height: 1440 };
@@ -12,91 +12,76 @@ const MEASURE_MS = 5000;
 const NO_BACKDROP_BLUR =
   '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
 
-let server: StaticServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startStaticServer();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = useServedPage();
 
 /** An armed draft of a 10-minute song with `cueCount` notes, stored as an earlier session would. */
 async function seedDraft(page: Page, cueCount: number): Promise<void> {
-  await page.evaluate(
-    async ({ cues, seconds }) => {
-      const rate = 8000;
-      const dataBytes = seconds * rate * 2;
-      const header = new DataView(new ArrayBuffer(44));
-      const text = (offset: number, value: string) =>
-        [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
-      text(0, 'RIFF');
-      header.setUint32(4, 36 + dataBytes, true);
-      text(8, 'WAVE');
-      text(12, 'fmt ');
-      header.setUint32(16, 16, true);
-      header.setUint16(20, 1, true);
-      header.setUint16(22, 1, true);
-      header.setUint32(24, rate, true);
-      header.setUint32(28, rate * 2, true);
-      header.setUint16(32, 2, true);
-      header.setUint16(34, 16, true);
-      text(36, 'data');
-      header.setUint32(40, dataBytes, true);
-      const audioBlob = new Blob([header, new Uint8Array(dataBytes)], { type: 'audio/wav' });
-      const tones = ['neutral', 'sky', 'mint', 'sun', 'rose', 'violet', 'coral', 'lime', 'ocean'];
-      const notes = [
-        'Wide shot',
-        'Slow dolly in on the singer, neon rain behind',
-        'Cut to crowd',
-        'Drone rise over the city at dusk, hold on the skyline until the drop hits',
-      ];
-      const markers = Array.from({ length: cues }, (_, i) => ({
-        id: `cue-${String(i).padStart(4, '0')}`,
-        time: (seconds * (i + 0.5)) / cues,
-        note: `${notes[i % notes.length]} ${i}`,
-        tone: tones[i % tones.length],
-        isDraft: false,
-        createdAt: Date.now(),
-        ...(i % 10 === 3 ? { isCollapsed: true } : {}),
-        ...(i % 25 === 7 ? { bubblePosition: { xRatio: (i % 9) / 10, yRatio: 0.7 } } : {}),
-      }));
-      const record = {
-        autosaveArmed: true,
-        audioBlob,
-        clickMode: 'quick',
-        interactionScore: 999,
-        markers,
-        project: {
-          duration: seconds,
-          fileName: 'five-hundred-cues.wav',
-          fileSize: audioBlob.size,
-          peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + Math.abs(Math.sin(i / 40)) * 0.9),
-        },
-        savedAt: Date.now() - 60_000,
-        selectedMarkerId: cues > 100 ? 'cue-0100' : null,
-        theme: 'contrast',
-      };
-      const db = await new Promise<IDBDatabase>((resolve, reject) => {
-        const request = indexedDB.open('shotmark-db', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('sessions');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      await new Promise<void>((resolve, reject) => {
-        const tx = db.transaction('sessions', 'readwrite');
-        tx.objectStore('sessions').put(record, 'autosave-v1');
-        tx.oncomplete = () => resolve();
-        tx.onabort = () => reject(tx.error);
-      });
-      db.close();
+  const seconds = SONG_SECONDS;
+  // A silent 8 kHz mono WAV made in the page, so 9.6 MB never cross the driver link.
+  const audioBlob = await page.evaluateHandle((seconds) => {
+    const rate = 8000;
+    const dataBytes = seconds * rate * 2;
+    const header = new DataView(new ArrayBuffer(44));
+    const text = (offset: number, value: string) =>
+      [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
+    text(0, 'RIFF');
+    header.setUint32(4, 36 + dataBytes, true);
+    text(8, 'WAVE');
+    text(12, 'fmt ');
+    header.setUint32(16, 16, true);
+    header.setUint16(20, 1, true);
+    header.setUint16(22, 1, true);
+    header.setUint32(24, rate, true);
+    header.setUint32(28, rate * 2, true);
+    header.setUint16(32, 2, true);
+    header.setUint16(34, 16, true);
+    text(36, 'data');
+    header.setUint32(40, dataBytes, true);
+    return new Blob([header, new Uint8Array(dataBytes)], { type: 'audio/wav' });
+  }, seconds);
+  const fileSize = await audioBlob.evaluate((blob) => blob.size);
+  const tones = [
+    'neutral',
+    'sky',
+    'mint',
+    'sun',
+    'rose',
+    'violet',
+    'coral',
+    'lime',
+    'ocean',
+  ] as const;
+  const notes = [
+    'Wide shot',
+    'Slow dolly in on the singer, neon rain behind',
+    'Cut to crowd',
+    'Drone rise over the city at dusk, hold on the skyline until the drop hits',
+  ];
+  await storeDraft(page, {
+    autosaveArmed: true,
+    audioBlob,
+    clickMode: 'quick',
+    interactionScore: 999,
+    markers: Array.from({ length: cueCount }, (_, i) => ({
+      id: `cue-${String(i).padStart(4, '0')}`,
+      time: (seconds * (i + 0.5)) / cueCount,
+      note: `${notes[i % notes.length]} ${i}`,
+      tone: tones[i % tones.length]!,
+      isDraft: false,
+      createdAt: Date.now(),
+      ...(i % 10 === 3 ? { isCollapsed: true } : {}),
+      ...(i % 25 === 7 ? { bubblePosition: { xRatio: (i % 9) / 10, yRatio: 0.7 } } : {}),
+    })),
+    project: {
+      duration: seconds,
+      fileName: 'five-hundred-cues.wav',
+      fileSize,
+      peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + Math.abs(Math.sin(i / 40)) * 0.9),
     },
-    { cues: cueCount, seconds: SONG_SECONDS },
-  );
+    savedAt: Date.now() - 60_000,
+    selectedMarkerId: cueCount > 100 ? 'cue-0100' : null,
+    theme: 'contrast',
+  });
 }
 
 /** Grows or shrinks the window until the work area's inner box is AREA. */
@@ -214,7 +199,9 @@ async function traceFrames(cdp: CDPSession): Promise<FrameCost[]> {
   for (const e of events) {
     const key = `${e.pid}:${e.tid}`;
     if (names.get(key) !== 'CrRendererMain' || e.ph !== 'X') continue;
-    byThread.set(key, [...(byThread.get(key) ?? []), e]);
+    const list = byThread.get(key);
+    if (list) list.push(e);
+    else byThread.set(key, [e]);
   }
   // The page's renderer is the main thread that painted the most.
   const main =
@@ -288,11 +275,11 @@ function summary(frames: FrameCost[]): string {
 
 /** Restores a draft with `cueCount` cues, plays it and traces the main thread. */
 async function playAndTrace(cueCount: number): Promise<string> {
-  const page = await browser.newPage();
+  const page = await served.browser.newPage();
   // The ambient glows drift forever behind the blurred work area; without a GPU their repaint
   // swamps every frame, so they stand still here (the page's reduced-motion form).
   await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(served.url);
   await seedDraft(page, cueCount);
   const restored = async () => {
     await page.reload();
