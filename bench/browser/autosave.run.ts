@@ -4,6 +4,7 @@
 import { test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { storeDraft } from '../../tests/e2e/support/draftSeed';
+import { wavBlobInPage } from '../../tests/e2e/support/audio';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
 
 const AUDIO_BYTES = 50 * 1024 * 1024;
@@ -50,29 +51,11 @@ function installProbe(): void {
 
 /** Stores an armed draft with a 50 MB WAV directly in the page's database, as an earlier session would have. */
 async function seedDraft(page: Page, audioBytes: number): Promise<void> {
-  // The song is made in the page, so 50 MB need not cross the driver connection.
-  const audioBlob = await page.evaluateHandle((bytes) => {
-    const header = new DataView(new ArrayBuffer(44));
-    const text = (offset: number, value: string) =>
-      [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
-    const dataBytes = bytes - 44;
-    text(0, 'RIFF');
-    header.setUint32(4, 36 + dataBytes, true);
-    text(8, 'WAVE');
-    text(12, 'fmt ');
-    header.setUint32(16, 16, true);
-    header.setUint16(20, 1, true);
-    header.setUint16(22, 2, true);
-    header.setUint32(24, 44_100, true);
-    header.setUint32(28, 44_100 * 4, true);
-    header.setUint16(32, 4, true);
-    header.setUint16(34, 16, true);
-    text(36, 'data');
-    header.setUint32(40, dataBytes, true);
-    const body = new Uint8Array(dataBytes);
-    for (let i = 0; i < dataBytes; i += 4096) body[i] = i & 0xff;
-    return new Blob([header, body], { type: 'audio/wav' });
-  }, audioBytes);
+  const audioBlob = await wavBlobInPage(page, {
+    dataBytes: audioBytes - 44,
+    sampleRate: 44_100,
+    channels: 2,
+  });
   const duration = (audioBytes - 44) / (44_100 * 4);
   await storeDraft(page, {
     autosaveArmed: true,

@@ -4,6 +4,8 @@ import { test } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
 import { storeDraft } from '../../tests/e2e/support/draftSeed';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
+import { wavBlobInPage } from '../../tests/e2e/support/audio';
+import { TONES } from '../../ui/controller/types';
 
 const CUES = 500;
 const AREA = { width: 2560, height: 1440 };
@@ -17,40 +19,13 @@ const served = useServedPage();
 /** An armed draft of a 10-minute song with `cueCount` notes, stored as an earlier session would. */
 async function seedDraft(page: Page, cueCount: number): Promise<void> {
   const seconds = SONG_SECONDS;
-  // A silent 8 kHz mono WAV made in the page, so 9.6 MB never cross the driver link.
-  const audioBlob = await page.evaluateHandle((seconds) => {
-    const rate = 8000;
-    const dataBytes = seconds * rate * 2;
-    const header = new DataView(new ArrayBuffer(44));
-    const text = (offset: number, value: string) =>
-      [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
-    text(0, 'RIFF');
-    header.setUint32(4, 36 + dataBytes, true);
-    text(8, 'WAVE');
-    text(12, 'fmt ');
-    header.setUint32(16, 16, true);
-    header.setUint16(20, 1, true);
-    header.setUint16(22, 1, true);
-    header.setUint32(24, rate, true);
-    header.setUint32(28, rate * 2, true);
-    header.setUint16(32, 2, true);
-    header.setUint16(34, 16, true);
-    text(36, 'data');
-    header.setUint32(40, dataBytes, true);
-    return new Blob([header, new Uint8Array(dataBytes)], { type: 'audio/wav' });
-  }, seconds);
+  const rate = 8000;
+  const audioBlob = await wavBlobInPage(page, {
+    dataBytes: seconds * rate * 2,
+    sampleRate: rate,
+    channels: 1,
+  });
   const fileSize = await audioBlob.evaluate((blob) => blob.size);
-  const tones = [
-    'neutral',
-    'sky',
-    'mint',
-    'sun',
-    'rose',
-    'violet',
-    'coral',
-    'lime',
-    'ocean',
-  ] as const;
   const notes = [
     'Wide shot',
     'Slow dolly in on the singer, neon rain behind',
@@ -66,7 +41,7 @@ async function seedDraft(page: Page, cueCount: number): Promise<void> {
       id: `cue-${String(i).padStart(4, '0')}`,
       time: (seconds * (i + 0.5)) / cueCount,
       note: `${notes[i % notes.length]} ${i}`,
-      tone: tones[i % tones.length]!,
+      tone: TONES[i % TONES.length]!,
       isDraft: false,
       createdAt: Date.now(),
       ...(i % 10 === 3 ? { isCollapsed: true } : {}),

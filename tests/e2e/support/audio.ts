@@ -1,3 +1,4 @@
+import type { JSHandle, Page } from 'playwright-core';
 export interface WavOptions {
   seconds: number;
   sampleRate?: number;
@@ -40,4 +41,40 @@ export function makeWav({
     }
   }
   return buf;
+}
+
+export interface PageWavOptions {
+  /** Bytes of sample data after the 44-byte header. */
+  dataBytes: number;
+  sampleRate: number;
+  channels: number;
+}
+
+/**
+ * A 16-bit PCM WAV made inside the page, returned as a handle to its Blob, so a song of tens of
+ * megabytes never crosses the driver link. Near silence: one byte in every 4096 is set, so the
+ * data is not all zeros.
+ */
+export function wavBlobInPage(page: Page, options: PageWavOptions): Promise<JSHandle<Blob>> {
+  return page.evaluateHandle(({ dataBytes, sampleRate, channels }) => {
+    const header = new DataView(new ArrayBuffer(44));
+    const text = (offset: number, value: string) =>
+      [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
+    text(0, 'RIFF');
+    header.setUint32(4, 36 + dataBytes, true);
+    text(8, 'WAVE');
+    text(12, 'fmt ');
+    header.setUint32(16, 16, true);
+    header.setUint16(20, 1, true);
+    header.setUint16(22, channels, true);
+    header.setUint32(24, sampleRate, true);
+    header.setUint32(28, sampleRate * channels * 2, true);
+    header.setUint16(32, channels * 2, true);
+    header.setUint16(34, 16, true);
+    text(36, 'data');
+    header.setUint32(40, dataBytes, true);
+    const body = new Uint8Array(dataBytes);
+    for (let i = 0; i < dataBytes; i += 4096) body[i] = i & 0xff;
+    return new Blob([header, body], { type: 'audio/wav' });
+  }, options);
 }
