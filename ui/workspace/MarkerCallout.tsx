@@ -121,7 +121,7 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
           <div class="marker-callout__chrome">
             {marker.isDraft && (
               <span class="marker-callout__badge">
-                {clickMode === 'normal' ? 'Enter to lock' : 'Draft'}
+                <span>{clickMode === 'normal' ? 'Enter to lock' : 'Draft'}</span>
               </span>
             )}
             <button

@@ -156,6 +156,12 @@ describe('planting and editing', () => {
     await expect(page.locator('.marker-callout__badge').textContent()).resolves.toBe(
       'Enter to lock',
     );
+    // A fresh draft is as narrow as a card gets; its buttons stay inside the frame, not clipped.
+    const frame = (await page.locator('.marker-callout__frame').boundingBox())!;
+    for (const name of ['Choose note color', 'Collapse note', 'Delete note']) {
+      const button = (await page.getByRole('button', { name }).boundingBox())!;
+      expect(button.x + button.width).toBeLessThanOrEqual(frame.x + frame.width - 1);
+    }
     await page.keyboard.type('Drone rise');
     await page.keyboard.press('Enter');
     await expect.poll(() => status()).toBe('Cue confirmed at 0:50.00.');
