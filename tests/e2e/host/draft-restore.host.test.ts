@@ -1,5 +1,6 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import readExcelFile from 'read-excel-file/node';
 import { afterEach, describe, expect, it } from 'vitest';
 import { makeWav } from '../support/audio';
 import { stopAll } from './support/app-process';
@@ -136,6 +137,21 @@ describe('the storyboard draft across a real restart of the host', () => {
       .toMatch(
         /^Shotmark Notes\nAudio File: night-drive\.wav\nDuration: 0:0(?:5\.99|6\.00)\n\n1\. 0:0\d\.\d\d {2}abc wide shot\n$/,
       );
+
+    // The workbook is zipped in WebKit's page too, and reads back as one sheet with one note.
+    await second.channel.run(MARK_BUTTON('.top-bar', 'Excel', 'export-excel'));
+    await clickElement(second, '[data-host-e2e=export-excel]');
+    const workbook = join(profile.downloadDir, 'night-drive-shotmark-notes.xlsx');
+    await expect.poll(() => existsSync(workbook), { timeout: 15_000 }).toBe(true);
+    // A file still being written does not read yet.
+    const readWorkbook = () => readExcelFile(readFileSync(workbook)).catch(() => null);
+    await expect.poll(readWorkbook, { timeout: 5000 }).not.toBeNull();
+    const [sheet] = (await readWorkbook())!;
+    expect(sheet!.sheet).toBe('Cue Notes');
+    expect(sheet!.data.map((row) => row.slice(0, 2).concat(row.slice(3)))).toEqual([
+      ['Index', 'Timestamp', 'Note', 'Audio'],
+      [1, expect.stringMatching(/^0:0\d\.\d\d$/), 'abc wide shot', 'night-drive.wav'],
+    ]);
     expect(await quitApp(second)).toBe(0);
   });
 });
