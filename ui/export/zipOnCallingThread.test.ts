@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { strToU8 as fflateStrToU8, unzipSync } from 'fflate/browser';
-import { strToU8, zip } from './zipOnCallingThread';
+import { deflateSync, strToU8 as fflateStrToU8, unzipSync } from 'fflate/browser';
+import { DEFAULT_ZIP_LEVEL, strToU8, zip } from './zipOnCallingThread';
 
 describe('strToU8', () => {
   it.each([
@@ -44,5 +44,34 @@ describe('zip', () => {
     );
     expect(called).toBe(false);
     expect(error).toBeInstanceOf(Error);
+  });
+});
+
+describe('zip compression level', () => {
+  // Sheet-like text whose deflated size depends on the level.
+  const rows = Array.from(
+    { length: 4000 },
+    (_, i) => `<row r="${i}"><c><v>${(i * 7919) % 1013}</v></c></row>`,
+  );
+  const sheet = strToU8(rows.join(''));
+
+  const compressedSize = (options?: { level: 6 }) =>
+    new Promise<number>((resolve, reject) => {
+      const done = (error: Error | null, archive: Uint8Array) => {
+        if (error) return reject(error);
+        let size = -1;
+        unzipSync(archive, { filter: (file) => ((size = file.size), false) });
+        resolve(size);
+      };
+      if (options) zip({ 'sheet.xml': sheet }, options, done);
+      else zip({ 'sheet.xml': sheet }, done);
+    });
+
+  it('deflates at the default level when the caller names none, and at the named level otherwise', async () => {
+    const atDefault = deflateSync(sheet, { level: DEFAULT_ZIP_LEVEL }).length;
+    const atSix = deflateSync(sheet, { level: 6 }).length;
+    expect(atDefault).not.toBe(atSix);
+    expect(await compressedSize()).toBe(atDefault);
+    expect(await compressedSize({ level: 6 })).toBe(atSix);
   });
 });
