@@ -74,6 +74,26 @@ describe('workbook export', () => {
     expect(sheets[0]!.data[1]).toEqual([1, '0:01.00', 1, text, 'a&b.mp3']);
   });
 
+  it.each([
+    ['control characters', 'bell\u0007 nul\u0000 esc\u001b del\u007f c1\u0085\u0090'],
+    ['text that looks like an escape', '_x0041_ and _x005F_ and _x00e9__x0042_'],
+    ['U+FFFD and noncharacters', '\uFFFD \uFFFE \uFDD0 \u{1FFFE} \u{10FFFF}'],
+    ['unpaired surrogates', 'high \uD83C alone, low \uDFAC alone, \uDFAC\uD83C reversed'],
+  ])('reads back %s exactly, in the note and the file name', async (_, text) => {
+    const sheets = await readExcelFile(
+      Buffer.from(await workbookBytes(`clip ${text}.mp3`, [note(1, `a ${text} z`)])),
+    );
+    expect(sheets[0]!.data[1]![3]).toBe(`a ${text} z`);
+    expect(sheets[0]!.data[1]![4]).toBe(`clip ${text}.mp3`);
+  });
+
+  it('spells CR as an escape, since XML readers would turn a literal CR into LF', async () => {
+    const files = unzipSync(await workbookBytes('s.mp3', [note(1, 'one\rtwo')]));
+    const strings = strFromU8(files['xl/sharedStrings.xml']!);
+    expect(strings).toContain('one_x000D_two');
+    expect(strings).not.toContain('\r');
+  });
+
   it('accepts 32767 code units in a cell and refuses 32768', async () => {
     const longest = '🎬'.repeat(16383) + 'x'; // 32767 UTF-16 code units
     const sheets = await readExcelFile(

@@ -35,6 +35,60 @@ export function workbookRows(audioFileName: string, selection: readonly Marker[]
   }));
 }
 
+// Code units the writer would drop (XML 1.0 can't carry them, or discourages them) or that an XML
+// reader would change (CR becomes LF), and a literal "_x" + four hex digits + "_", which readers
+// take for an escape. Matching control characters is the point of these two patterns.
+/* eslint-disable no-control-regex */
+const NEEDS_ESCAPE =
+  /[\0-\x08\x0B-\x1F\x7F-\x84\x86-\x9F\uD800-\uDFFF\uFDD0-\uFDEF\uFFFD-\uFFFF]|_x[0-9A-Fa-f]{4}_/;
+const ESCAPED_ALONE = /[\0-\x08\x0B-\x1F\x7F-\x84\x86-\x9F\uFDD0-\uFDEF\uFFFD-\uFFFF]/;
+/* eslint-enable no-control-regex */
+const UNDERSCORE_ESCAPE = /^x[0-9A-Fa-f]{4}_/;
+
+function escapedUnit(code: number): string {
+  return `_x${code.toString(16).toUpperCase().padStart(4, '0')}_`;
+}
+
+/**
+ * The text as a workbook text cell must spell it so that readers get every code unit back.
+ * Spreadsheet XML writes any UTF-16 code unit as "_xHHHH_" (Excel itself writes CR as "_x000D_"),
+ * and an underscore that would start such a sequence as "_x005F_". Without this the writer
+ * silently drops control characters, U+FFFD, unpaired surrogates and noncharacters, readers turn
+ * CR into LF, and a note or file name containing "_x0041_" reads back as "A".
+ */
+export function escapeCellText(text: string): string {
+  if (!NEEDS_ESCAPE.test(text)) return text;
+  let result = '';
+  for (let i = 0; i < text.length; i += 1) {
+    const unit = text[i]!;
+    const code = text.charCodeAt(i);
+    if (code >= 0xd800 && code <= 0xdbff) {
+      const next = text.charCodeAt(i + 1);
+      const paired = next >= 0xdc00 && next <= 0xdfff;
+      // A pair stays as it is unless it is a plane's last two code points (U+1FFFE, U+10FFFF…),
+      // noncharacters the writer drops.
+      if (paired && !((code & 0x3f) === 0x3f && next >= 0xdffe)) {
+        result += unit + text[i + 1]!;
+      } else if (paired) {
+        result += escapedUnit(code) + escapedUnit(next);
+      } else {
+        result += escapedUnit(code);
+        continue;
+      }
+      i += 1;
+    } else if (code >= 0xdc00 && code <= 0xdfff) {
+      result += escapedUnit(code);
+    } else if (ESCAPED_ALONE.test(unit)) {
+      result += escapedUnit(code);
+    } else if (unit === '_' && UNDERSCORE_ESCAPE.test(text.slice(i + 1, i + 7))) {
+      result += escapedUnit(code);
+    } else {
+      result += unit;
+    }
+  }
+  return result;
+}
+
 /**
  * The sheet's cells. With no notes there is no row at all, not even the header, so the sheet's
  * used range stays the single cell A1.
@@ -52,8 +106,8 @@ export function workbookSheetData(rows: readonly WorkbookRow[]): SheetData {
       { value: row.index, type: Number },
       { value: row.timestamp, type: String },
       { value: row.seconds, type: Number },
-      { value: row.note, type: String },
-      { value: row.audio, type: String },
+      { value: escapeCellText(row.note), type: String },
+      { value: escapeCellText(row.audio), type: String },
     ]),
   ];
 }
