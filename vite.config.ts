@@ -37,5 +37,8 @@ export default defineConfig({
     include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
     environment: 'happy-dom',
     passWithNoTests: true,
+    // Bundle the workbook writer with the page code, so the fflate substitution reaches it here
+    // as it does in the page's build (dependencies left to Node would import fflate itself).
+    server: { deps: { inline: ['write-excel-file'] } },
   },
 });
