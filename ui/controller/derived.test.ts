@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { autosaveText, formatSavedAt, workScore } from './derived';
+import { autosaveText, canNukeNotes, formatSavedAt, workScore } from './derived';
 import { cue, stateWith } from './testing/fixtures';
 
 describe('workScore', () => {
@@ -51,5 +51,12 @@ describe('autosaveText', () => {
     const text = formatSavedAt(new Date(2024, 0, 2, 9, 5, 42).getTime());
     expect(text).toMatch(/\b9[:.]05\b/);
     expect(text).not.toMatch(/42/);
+  });
+});
+
+describe('canNukeNotes', () => {
+  test('needs at least one cue, and a lone draft counts', () => {
+    expect(canNukeNotes(stateWith({ markers: [] }))).toBe(false);
+    expect(canNukeNotes(stateWith({ markers: [cue('d', 1, { isDraft: true })] }))).toBe(true);
   });
 });
