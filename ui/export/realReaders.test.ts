@@ -75,7 +75,7 @@ describe.skipIf(!hasTool('ffprobe'))('SRT read by ffmpeg', () => {
 });
 
 describe('workbook opened by LibreOffice', () => {
-  it('converts to CSV with the same cells', async (context) => {
+  it('converts to CSV with the same cells, unusual characters included', async (context) => {
     const soffice = ['soffice', 'libreoffice'].find(hasTool);
     if (!soffice) {
       console.log(
@@ -84,7 +84,11 @@ describe('workbook opened by LibreOffice', () => {
       context.skip();
       return;
     }
-    const blob = await buildWorkbook('song.mp3', [note(1.5, 'hello'), note(3, '')]);
+    const blob = await buildWorkbook('song_x0041_.mp3', [
+      note(1.5, 'hello'),
+      note(3, ''),
+      note(4.5, 'cut\rto_x0042_black\u0007'),
+    ]);
     const path = join(dir, 'notes.xlsx');
     writeFileSync(path, new Uint8Array(await blob.arrayBuffer()));
     execFileSync(soffice, ['--headless', '--convert-to', 'csv', '--outdir', dir, path], {
@@ -93,8 +97,10 @@ describe('workbook opened by LibreOffice', () => {
     const csv = execFileSync('cat', [join(dir, 'notes.csv')], { encoding: 'utf8' });
     expect(csv.trim().split('\n')).toEqual([
       'Index,Timestamp,Seconds,Note,Audio',
-      '1,0:01.50,1.5,hello,song.mp3',
-      '2,0:03.00,3,,song.mp3',
+      '1,0:01.50,1.5,hello,song_x0041_.mp3',
+      '2,0:03.00,3,,song_x0041_.mp3',
+      // CR, a control character and escape-like text all come back as written.
+      '3,0:04.50,4.5,"cut\rto_x0042_black\u0007",song_x0041_.mp3',
     ]);
   });
 });
