@@ -36,13 +36,12 @@ export function workbookRows(audioFileName: string, selection: readonly Marker[]
 }
 
 // Code units the writer would drop (XML 1.0 can't carry them, or discourages them) or that an XML
-// reader would change (CR becomes LF), and a literal "_x" + four hex digits + "_", which readers
-// take for an escape. Matching control characters is the point of these two patterns.
-/* eslint-disable no-control-regex */
-const NEEDS_ESCAPE =
-  /[\0-\x08\x0B-\x1F\x7F-\x84\x86-\x9F\uD800-\uDFFF\uFDD0-\uFDEF\uFFFD-\uFFFF]|_x[0-9A-Fa-f]{4}_/;
-const ESCAPED_ALONE = /[\0-\x08\x0B-\x1F\x7F-\x84\x86-\x9F\uFDD0-\uFDEF\uFFFD-\uFFFF]/;
-/* eslint-enable no-control-regex */
+// reader would change (CR becomes LF). Unpaired surrogates and a plane's last two code points
+// are dropped too; they are found by looking at the pairs below. A literal "_x" + four hex digits
+// + "_" would be taken for an escape.
+const ESCAPED_UNITS = '\\0-\\x08\\x0B-\\x1F\\x7F-\\x84\\x86-\\x9F\\uFDD0-\\uFDEF\\uFFFD-\\uFFFF';
+const ESCAPED_ALONE = new RegExp(`[${ESCAPED_UNITS}]`);
+const NEEDS_ESCAPE = new RegExp(`[${ESCAPED_UNITS}\\uD800-\\uDFFF]|_x[0-9A-Fa-f]{4}_`);
 const UNDERSCORE_ESCAPE = /^x[0-9A-Fa-f]{4}_/;
 
 function escapedUnit(code: number): string {
