@@ -13,6 +13,13 @@ export const pageAliases = [
   },
 ];
 
+/**
+ * Dependencies that tests and benches in Node must bundle with the page code, so the substitutions
+ * above reach them as they do in the page's build (left to Node, the workbook writer would import
+ * fflate itself).
+ */
+export const pageInlinedDependencies = { deps: { inline: ['write-excel-file'] } };
+
 // The page lives in web/ (index.html, manifest, worker, icons); its code in ui/.
 export default defineConfig({
   root: 'web',
@@ -37,8 +44,6 @@ export default defineConfig({
     include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
     environment: 'happy-dom',
     passWithNoTests: true,
-    // Bundle the workbook writer with the page code, so the fflate substitution reaches it here
-    // as it does in the page's build (dependencies left to Node would import fflate itself).
-    server: { deps: { inline: ['write-excel-file'] } },
+    server: pageInlinedDependencies,
   },
 });
