@@ -250,7 +250,7 @@ function summary(frames: FrameCost[]): string {
 
 /** Restores a draft with `cueCount` cues, plays it and traces the main thread. */
 async function playAndTrace(cueCount: number): Promise<string> {
-  const page = await served.browser.newPage();
+  const page = await served.newPage();
   // The ambient glows drift forever behind the blurred work area; without a GPU their repaint
   // swamps every frame, so they stand still here (the page's reduced-motion form).
   await page.emulateMedia({ reducedMotion: 'reduce' });
