@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it } from 'vitest';
@@ -75,6 +75,7 @@ describe.skipIf(!hasTool('ffprobe'))('SRT read by ffmpeg', () => {
 });
 
 describe('workbook opened by LibreOffice', () => {
+  // A cold LibreOffice start with a fresh profile takes several seconds, so this test has its own time limit.
   it('converts to CSV with the same cells, unusual characters included', async (context) => {
     const soffice = ['soffice', 'libreoffice'].find(hasTool);
     if (!soffice) {
@@ -91,10 +92,12 @@ describe('workbook opened by LibreOffice', () => {
     ]);
     const path = join(dir, 'notes.xlsx');
     writeFileSync(path, new Uint8Array(await blob.arrayBuffer()));
-    execFileSync(soffice, ['--headless', '--convert-to', 'csv', '--outdir', dir, path], {
-      timeout: 60_000,
+    // A profile of its own keeps the run apart from any LibreOffice the user has open.
+    const profile = `-env:UserInstallation=file://${join(dir, 'lo-profile')}`;
+    execFileSync(soffice, [profile, '--headless', '--convert-to', 'csv', '--outdir', dir, path], {
+      timeout: 90_000,
     });
-    const csv = execFileSync('cat', [join(dir, 'notes.csv')], { encoding: 'utf8' });
+    const csv = readFileSync(join(dir, 'notes.csv'), 'utf8');
     expect(csv.trim().split('\n')).toEqual([
       'Index,Timestamp,Seconds,Note,Audio',
       '1,0:01.50,1.5,hello,song_x0041_.mp3',
@@ -102,5 +105,5 @@ describe('workbook opened by LibreOffice', () => {
       // CR, a control character and escape-like text all come back as written.
       '3,0:04.50,4.5,"cut\rto_x0042_black\u0007",song_x0041_.mp3',
     ]);
-  });
+  }, 120_000);
 });
