@@ -203,7 +203,7 @@ describe('planting and editing', () => {
 
   test('delete, collapse and expand from the card buttons', async () => {
     await plantNote(0.2, 'Silhouette at dusk');
-    await plantNote(0.6, 'Strobe');
+    await plantNote(0.6, 'Cut');
     const first = cards().first();
     await first.getByRole('button', { name: 'Collapse note' }).click();
     await expect.poll(() => status()).toBe('Cue collapsed into compact view.');
@@ -211,6 +211,25 @@ describe('planting and editing', () => {
     await expect(first.locator('.marker-callout__preview').textContent()).resolves.toBe('Sil...');
     await expect(cardBox(first)).resolves.toEqual(expect.arrayContaining([124, 68]));
     await expect(first.locator('.marker-callout__resize-handle').count()).resolves.toBe(0);
+
+    // Even on the narrowest collapsed card the expand button lies inside the frame; colour and
+    // delete, which would not fit beside it, wait for the expanded card.
+    const second = cards().nth(1);
+    await second.getByRole('button', { name: 'Collapse note' }).click();
+    await expect(cardBox(second)).resolves.toEqual(expect.arrayContaining([96, 68]));
+    for (const card of [first, second]) {
+      const frame = (await card.locator('.marker-callout__frame').boundingBox())!;
+      const expand = (await card.getByRole('button', { name: 'Expand note' }).boundingBox())!;
+      expect(expand.x + expand.width).toBeLessThanOrEqual(frame.x + frame.width - 1);
+      await expect(card.getByRole('button', { name: 'Delete note' }).isVisible()).resolves.toBe(
+        false,
+      );
+      await expect(
+        card.getByRole('button', { name: 'Choose note color' }).isVisible(),
+      ).resolves.toBe(false);
+    }
+    await second.getByRole('button', { name: 'Expand note' }).click();
+    await expect.poll(() => status()).toBe('Cue expanded.');
     await first.getByRole('button', { name: 'Expand note' }).click();
     await expect.poll(() => status()).toBe('Cue expanded.');
     await expect(first.locator('.marker-callout__preview').textContent()).resolves.toBe(
