@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import { PEAK_FLOOR } from '../../workspace/peaks';
 import type { DraftSnapshot } from './draftSnapshot';
 import { cue, storedDraft } from './draftTestFixtures';
 import { validateDraft, type RestorableDraft } from './validateDraft';
@@ -40,8 +41,6 @@ describe('records that cannot be used are refused', () => {
     ['a file name that is not text', (d) => ({ ...d, project: { ...d.project, fileName: 7 } })],
     ['peaks that are not a list', (d) => ({ ...d, project: { ...d.project, peaks: 'x' } })],
     ['an empty peak list', (d) => ({ ...d, project: { ...d.project, peaks: [] } })],
-    ['a non-finite peak', (d) => ({ ...d, project: { ...d.project, peaks: [0.1, NaN] } })],
-    ['a peak that is text', (d) => ({ ...d, project: { ...d.project, peaks: [0.1, '0.2'] } })],
     ['markers that are not a list', (d) => ({ ...d, markers: { a: cue('a', 1) } })],
     ['a cue that is not an object', (d) => ({ ...d, markers: [cue('a', 1), null] })],
     ['a cue without id', (d) => ({ ...d, markers: [{ ...cue('a', 1), id: undefined }] })],
@@ -119,6 +118,14 @@ describe('damage that is safely repairable is repaired', () => {
     ],
   ] as const)('%s', (_, damage, field, expected) => {
     expect(repaired(damage)[field]).toEqual(expected);
+  });
+
+  test('an infinite peak, which a decoded float sample can give, is kept; a damaged one becomes the floor', () => {
+    const draft = repaired((d) => ({
+      ...d,
+      project: { ...d.project, peaks: [0.1, Infinity, NaN, '0.2', null] },
+    }));
+    expect(draft.project.peaks).toEqual([0.1, Infinity, PEAK_FLOOR, PEAK_FLOOR, PEAK_FLOOR]);
   });
 
   test('a damaged file size is taken from the stored audio', () => {

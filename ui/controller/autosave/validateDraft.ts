@@ -1,3 +1,4 @@
+import { PEAK_FLOOR } from '../../workspace/peaks';
 import { CLICK_MODES, THEMES, TONES } from '../types';
 import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../types';
 import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
@@ -41,7 +42,7 @@ function readProject(value: unknown, audioBlob: Blob): ProjectInfo {
   const { duration, fileName, fileSize, peaks } = value;
   if (!isFiniteNumber(duration) || duration <= 0) refuse();
   if (typeof fileName !== 'string') refuse();
-  if (!Array.isArray(peaks) || peaks.length === 0 || !peaks.every(isFiniteNumber)) refuse();
+  if (!Array.isArray(peaks) || peaks.length === 0) refuse();
   return {
     duration,
     fileName,
@@ -50,8 +51,18 @@ function readProject(value: unknown, audioBlob: Blob): ProjectInfo {
       Number.isSafeInteger(fileSize) && (fileSize as number) >= 0
         ? (fileSize as number)
         : audioBlob.size,
-    peaks: [...peaks],
+    peaks: peaks.map(readPeak),
   };
+}
+
+/**
+ * One bar of the stored envelope. The envelope has no upper bound, so a decoded sample of
+ * ±Infinity (a float WAV can hold one) gives an infinite peak that the app itself stores; it is
+ * kept as written. A peak that is not a number at all is only a bar's height, not the user's
+ * work, so it becomes the envelope's floor instead of costing the whole draft.
+ */
+function readPeak(value: unknown): number {
+  return typeof value === 'number' && !Number.isNaN(value) ? value : PEAK_FLOOR;
 }
 
 function readPosition(value: unknown): BubblePosition | undefined {
