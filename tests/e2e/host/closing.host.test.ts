@@ -1,5 +1,8 @@
+import { spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { launchApp, stopAll } from './support/app-process';
+import { AppProcess, launchApp, stopAll } from './support/app-process';
 import { startApp } from './support/launch';
 import { RELEASE_BINARY, requireFile } from './support/paths';
 import { makeProfile } from './support/profile';
@@ -38,5 +41,41 @@ describe('closing and quitting', () => {
     await pressKeys(windowId, 'ctrl+q');
     expect(await app.waitForExit()).toEqual({ code: 0, signal: null });
     expect(app.stdout.filter((line) => line.includes('injected'))).toEqual([]);
+  });
+
+  it('a session bus that refuses the application its name ends it with status 101 and a message', async () => {
+    const profile = makeProfile('bus');
+    // A private session bus whose policy lets nobody own the application's name.
+    const config = join(profile.root, 'bus.conf');
+    writeFileSync(
+      config,
+      `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=${profile.root}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+    <deny own="app.shotmark.shotmark"/>
+  </policy>
+</busconfig>
+`,
+    );
+    const app = new AppProcess(
+      spawn('dbus-run-session', [`--config-file=${config}`, '--', requireFile(RELEASE_BINARY)], {
+        cwd: profile.home,
+        env: profile.env,
+        stdio: ['ignore', 'pipe', 'pipe'],
+      }),
+    );
+    expect(await app.waitForExit()).toEqual({ code: 101, signal: null });
+    expect(app.stderr).toContainEqual(
+      expect.stringContaining(
+        'error while running the application: cannot register the application: ',
+      ),
+    );
   });
 });

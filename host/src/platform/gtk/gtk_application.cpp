@@ -55,6 +55,15 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
   g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &context);
   g_signal_connect(application.get(), "activate", G_CALLBACK(onActivate), &context);
 
+  // Registration (the single-instance name on the session bus) happens here rather than inside
+  // g_application_run, which would only print GLib's own line and return 1 when the bus or the
+  // name is unavailable; like every other failure to build the application it is fatal.
+  g_autoptr(GError) error = nullptr;
+  if (!g_application_register(G_APPLICATION(application.get()), nullptr, &error)) {
+    fatal(std::string("error while running the application: cannot register the application: ") +
+          (error != nullptr ? error->message : "unknown error"));
+  }
+
   // The program reads no command line: GApplication sees the program name only.
   std::string programName = "shotmark";
   char* argv[] = {programName.data(), nullptr};
