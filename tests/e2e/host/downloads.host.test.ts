@@ -75,11 +75,28 @@ describe('downloads started by the page (test build without WebDriver)', () => {
     expect(bytesOf(profile, second)).toEqual(other);
   });
 
+  it('gives two downloads of one name started together two files', async () => {
+    const first = [1, 2, 3];
+    const second = [4, 5, 6, 7];
+    // The second starts a moment later, in its own task, as a second press of an export would.
+    await running.channel.run(
+      `{ ${DOWNLOAD('twice.txt', first).replace('return true;', '')} }` +
+        `setTimeout(() => { ${DOWNLOAD('twice.txt', second).replace('return true;', '')} }, 1);` +
+        'return true;',
+    );
+    const names = (await waitForDownloads(profile, 4)).filter((n) => n.startsWith('twice'));
+    expect(names).toEqual(['twice (1).txt', 'twice.txt']);
+    // Which of the two claims the plain name first is up to the engine.
+    expect([bytesOf(profile, 'twice.txt'), bytesOf(profile, 'twice (1).txt')]).toEqual(
+      expect.arrayContaining([first, second]),
+    );
+  });
+
   it('keeps an export name with non-ASCII letters exactly', async () => {
     const name = 'Ünïcode — song-shotmark-notes.txt';
     const text = [...Buffer.from('1. 0:01.50 Wide shot — 雨\n', 'utf8')];
     await running.channel.run(DOWNLOAD(name, text));
-    const names = await waitForDownloads(profile, 3);
+    const names = await waitForDownloads(profile, 5);
     expect(names).toContain(name);
     expect(bytesOf(profile, name)).toEqual(text);
   });
