@@ -1,7 +1,9 @@
 /**
  * The message to show for a failure: its own message when it carries a non-empty one, else the
- * operation's fixed sentence. Errors, DOMExceptions, plain strings and `{ message }` records are
- * understood; anything else falls back.
+ * operation's fixed sentence. An empty message counts as none, so a failure always reaches the
+ * banner (an empty error text would show no banner, and the failure would pass unseen). Errors,
+ * DOMExceptions, plain strings and `{ message }` records are understood; anything else falls
+ * back.
  */
 export function failureMessage(error: unknown, fallback: string): string {
   if (typeof error === 'string') return error.length > 0 ? error : fallback;
