@@ -33,6 +33,7 @@ export const DEFAULT_ZIP_LEVEL = 3;
 /** UTF-8 bytes of `text` (or its Latin-1 bytes when asked), as fflate's `strToU8` gives them. */
 export function strToU8(text: string, latin1?: boolean): Uint8Array<ArrayBuffer> {
   if (latin1) return fflateStrToU8(text, true);
+  // A UTF-16 code unit never takes more than three UTF-8 bytes.
   const bytes = new Uint8Array(text.length * 3);
   const { written } = encoder.encodeInto(text, bytes);
   return bytes.subarray(0, written);
