@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { makeWav } from '../support/audio';
 import { useServedPage } from '../support/pageFixture';
+import { waitForMeasuredDrawing } from '../support/workArea';
 
 // Cue notes driven through the real work area and cards: planting in both modes, typing,
 // confirming, the Play-mode reminder, background presses, the hold-Space jump and the nuke.
@@ -17,6 +18,7 @@ beforeEach(async () => {
     buffer: makeWav({ seconds: 20 }),
   });
   await expect.poll(() => status()).toMatch(/^Loaded cues\.wav\./);
+  await waitForMeasuredDrawing(page);
 });
 
 afterEach(async () => {

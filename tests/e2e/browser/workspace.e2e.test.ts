@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { makeWav } from '../support/audio';
 import { useServedPage } from '../support/pageFixture';
+import { waitForMeasuredDrawing } from '../support/workArea';
 
 const app = useServedPage();
 let page: Page;
@@ -16,7 +17,7 @@ beforeEach(async () => {
     mimeType: 'audio/wav',
     buffer: makeWav({ seconds: SONG_SECONDS, sampleRate: 8000 }),
   });
-  await page.locator('.workspace__svg').waitFor();
+  await waitForMeasuredDrawing(page);
   await expect
     .poll(() => status())
     .toBe('Loaded song.wav. Tap the waveform to start dropping scene cues.');
