@@ -44,7 +44,6 @@ describe('loading', () => {
     );
     await expect(page.locator('.status-chip-inline').textContent()).resolves.toBe('0 cues');
     await expect(chooser().inputValue()).resolves.toBe('');
-    await page.screenshot({ path: '/tmp/ctl/loaded.png' });
   });
 
   test.each([
@@ -69,7 +68,6 @@ describe('loading', () => {
     await expect(page.locator('.transport__meta strong').textContent()).resolves.toBe('keep.wav');
     await expect(clock().textContent()).resolves.toBe('0:00.00 / 0:03.00');
     await expect(page.locator('.primary-button--toolbar').textContent()).resolves.toBe('Replace');
-    await page.screenshot({ path: '/tmp/ctl/error.png' });
     // The next load clears the banner.
     await loadSong('next.wav', 2);
     await expect(page.locator('.error-banner').count()).resolves.toBe(0);

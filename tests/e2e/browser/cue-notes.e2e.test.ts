@@ -57,7 +57,6 @@ describe('QuickNote', () => {
     await expect(page.locator('.transport__clock').textContent()).resolves.toBe(
       '0:05.00 / 0:20.00',
     );
-    await page.screenshot({ path: '/tmp/ctl/confirmed.png' });
   });
 
   test('background presses: the first closes the editor, the second clears the selection', async () => {
