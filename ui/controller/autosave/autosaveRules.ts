@@ -52,3 +52,19 @@ export function applyRestoredDraft(
     statusText: `Restored your last storyboard draft for ${draft.project.fileName}.`,
   };
 }
+
+/**
+ * Whether two states agree on every value whose change triggers a draft write, so a draft
+ * written from one also holds the other's board.
+ */
+export function sameDraftTriggers(a: AppState, b: AppState): boolean {
+  return (
+    a.autosaveArmed === b.autosaveArmed &&
+    a.clickMode === b.clickMode &&
+    a.interactionScore === b.interactionScore &&
+    a.markers === b.markers &&
+    a.loadedAudio === b.loadedAudio &&
+    a.selectedMarkerId === b.selectedMarkerId &&
+    a.theme === b.theme
+  );
+}

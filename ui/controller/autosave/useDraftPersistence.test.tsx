@@ -426,3 +426,75 @@ describe('preferences', () => {
     expect(localStorage.getItem('shotmark-click-mode')).toBe('normal');
   });
 });
+
+describe("the host's flush before the window goes", () => {
+  async function flush(): Promise<string> {
+    let answer: Promise<string> | undefined;
+    await act(() => {
+      answer = window.shotmarkHost?.('flushDraft');
+    });
+    await settleDatabase();
+    if (!answer) throw new Error('the page offers no host entry point');
+    return answer;
+  }
+
+  test('a change still waiting for its delay is written at once, and not again later', async () => {
+    await mountArmed();
+    await advance(900);
+    await change(typeKey('d'));
+    await advance(100);
+    saveDraft.mockClear();
+
+    expect(await flush()).toBe('saved');
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+    const stored = (await draftStore.loadDraft()) as DraftSnapshot;
+    expect(stored.markers[0]!.note).toBe('abcd');
+    expect(store.getState()).toMatchObject({ isAutosaving: false, savedAt: Date.now() });
+
+    await advance(2000);
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+  });
+
+  test('nothing waiting, or auto-save not armed, answers idle without writing', async () => {
+    await mount(stateWithSong());
+    await change(plantCue);
+    expect(await flush()).toBe('idle');
+    await change(typeKey('a'));
+    await change(typeKey('b'));
+    await change(typeKey('c'));
+    await advance(900);
+    saveDraft.mockClear();
+    expect(await flush()).toBe('idle');
+    expect(saveDraft).not.toHaveBeenCalled();
+  });
+
+  test('a write in flight is waited for; a failed one is tried again', async () => {
+    await mountArmed();
+    const gate = deferred();
+    saveDraft.mockImplementationOnce(async () => {
+      await gate.promise;
+      throw new Error('disk full');
+    });
+    await advance(900);
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+
+    let answer: Promise<string> | undefined;
+    await act(() => {
+      answer = window.shotmarkHost?.('flushDraft');
+    });
+    gate.resolve();
+    await settleDatabase();
+    expect(await answer).toBe('failed');
+
+    expect(await flush()).toBe('saved');
+    expect(saveDraft).toHaveBeenCalledTimes(2);
+    expect(((await draftStore.loadDraft()) as DraftSnapshot).markers[0]!.note).toBe('abc');
+  });
+
+  test('unknown requests are answered, and the entry point goes with the page', async () => {
+    await mountArmed();
+    expect(await window.shotmarkHost?.('launchRockets')).toBe('unknown');
+    await act(() => render(null, container));
+    expect(window.shotmarkHost).toBeUndefined();
+  });
+});

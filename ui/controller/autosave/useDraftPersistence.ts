@@ -2,15 +2,10 @@ import { useEffect, useRef } from 'preact/hooks';
 import { failureMessage } from '../../lib/failure';
 import { workScore } from '../derived';
 import type { AppState } from '../state';
-import {
-  AUTOSAVE_DELAY_MS,
-  AUTOSAVE_FAILED,
-  RESTORE_FAILED,
-  applyRestoredDraft,
-  armIfReady,
-} from './autosaveRules';
-import { buildSnapshot } from './draftSnapshot';
-import { loadDraft, saveDraft } from './draftStore';
+import { AUTOSAVE_DELAY_MS, RESTORE_FAILED, applyRestoredDraft, armIfReady } from './autosaveRules';
+import { loadDraft } from './draftStore';
+import { DraftWriter } from './draftWriter';
+import { installHostRequests } from '../hostRequests';
 import {
   readClickModePreference,
   readThemePreference,
@@ -37,12 +32,34 @@ export function useDraftPersistence(
   const alive = useRef(true);
   /** Counts changes of the trigger values; a write's result counts only if none came since. */
   const triggerGeneration = useRef(0);
+  /** The debounce timer waiting to write, if any. */
+  const pendingTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const writer = useRef<DraftWriter | null>(null);
+  writer.current ??= new DraftWriter({
+    update: (fn) => latest.current.update(fn),
+    counts: (generation) => alive.current && generation === triggerGeneration.current,
+  });
 
   useEffect(() => {
     alive.current = true;
     return () => {
       alive.current = false;
     };
+  }, []);
+
+  useEffect(() => {
+    const drafts = writer.current;
+    if (!drafts) return undefined;
+    return installHostRequests({
+      // The host asks before its window goes: a waiting write happens now instead of after the
+      // delay, and the answer comes once it is stored.
+      flushDraft: () => {
+        const waiting = pendingTimer.current;
+        if (waiting !== null) clearTimeout(waiting);
+        pendingTimer.current = null;
+        return drafts.flush(triggerGeneration.current);
+      },
+    });
   }, []);
 
   useEffect(() => writeThemePreference(state.theme), [state.theme]);
@@ -78,37 +95,15 @@ export function useDraftPersistence(
   useEffect(() => {
     const generation = ++triggerGeneration.current;
     if (!state.autosaveArmed || !state.loadedAudio) return undefined;
-    const counts = () => alive.current && generation === triggerGeneration.current;
     const timer = setTimeout(() => {
-      // Read the store's newest state: a change made since the last render is written too (its
-      // own effect will then schedule the next write and make this one's result stale).
-      let current: AppState | null = null;
-      latest.current.update((s) => {
-        current = s;
-        if (!s.autosaveArmed || !s.loadedAudio) return s;
-        return { ...s, isAutosaving: true };
-      });
-      const source: AppState = current ?? latest.current.state;
-      // A song loaded in the meantime is disarmed and its stored draft deleted: write nothing.
-      if (!source.autosaveArmed || !source.loadedAudio) return;
-      saveDraft(buildSnapshot(source, Date.now())).then(
-        () => {
-          if (counts()) {
-            latest.current.update((s) => ({ ...s, savedAt: Date.now(), isAutosaving: false }));
-          }
-        },
-        (error: unknown) => {
-          if (counts()) {
-            latest.current.update((s) => ({
-              ...s,
-              errorText: failureMessage(error, AUTOSAVE_FAILED),
-              isAutosaving: false,
-            }));
-          }
-        },
-      );
+      pendingTimer.current = null;
+      void writer.current?.write(generation);
     }, AUTOSAVE_DELAY_MS);
-    return () => clearTimeout(timer);
+    pendingTimer.current = timer;
+    return () => {
+      clearTimeout(timer);
+      if (pendingTimer.current === timer) pendingTimer.current = null;
+    };
   }, [
     state.autosaveArmed,
     state.clickMode,

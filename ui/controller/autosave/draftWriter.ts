@@ -1,0 +1,87 @@
+import { failureMessage } from '../../lib/failure';
+import type { AppState } from '../state';
+import { AUTOSAVE_FAILED, sameDraftTriggers } from './autosaveRules';
+import { buildSnapshot } from './draftSnapshot';
+import { saveDraft } from './draftStore';
+
+export type FlushResult = 'saved' | 'idle' | 'failed';
+
+type Update = (fn: (s: AppState) => AppState) => void;
+
+interface DraftWriterHooks {
+  update: Update;
+  /** Whether a write started for this trigger generation may still report its result. */
+  counts(generation: number): boolean;
+}
+
+/**
+ * Starts draft writes from the store's newest state and keeps track of the one in flight, so a
+ * flush can tell whether the stored draft already holds the latest board.
+ */
+export class DraftWriter {
+  private inFlight: Promise<FlushResult> | null = null;
+  /** The state a write last started from; its trigger values are what the store holds or will. */
+  private lastSource: AppState | null = null;
+
+  constructor(private readonly hooks: DraftWriterHooks) {}
+
+  /** Writes the whole draft now; a result that a newer change made stale is not applied. */
+  write(generation: number): Promise<FlushResult> {
+    const source = this.newestState(true);
+    // A song loaded in the meantime is disarmed and its stored draft deleted: write nothing.
+    if (!source.autosaveArmed || !source.loadedAudio) return Promise.resolve('idle');
+    this.lastSource = source;
+    const { update, counts } = this.hooks;
+    const done = saveDraft(buildSnapshot(source, Date.now())).then(
+      (): FlushResult => {
+        if (counts(generation)) {
+          update((s) => ({ ...s, savedAt: Date.now(), isAutosaving: false }));
+        }
+        return 'saved';
+      },
+      (error: unknown): FlushResult => {
+        // The stored draft does not hold this board: a flush must try again.
+        if (this.lastSource === source) this.lastSource = null;
+        if (counts(generation)) {
+          update((s) => ({
+            ...s,
+            errorText: failureMessage(error, AUTOSAVE_FAILED),
+            isAutosaving: false,
+          }));
+        }
+        return 'failed';
+      },
+    );
+    this.inFlight = done;
+    void done.then(() => {
+      if (this.inFlight === done) this.inFlight = null;
+    });
+    return done;
+  }
+
+  /**
+   * Makes sure the stored draft holds the newest board: writes now when the board changed since
+   * the last write began, otherwise waits for a write still in flight. 'idle' when auto-save is
+   * not armed or nothing was waiting.
+   */
+  async flush(generation: number): Promise<FlushResult> {
+    const current = this.newestState(false);
+    if (current.autosaveArmed && current.loadedAudio) {
+      const changed = this.lastSource === null || !sameDraftTriggers(this.lastSource, current);
+      if (changed) return this.write(generation);
+    }
+    return this.inFlight ?? 'idle';
+  }
+
+  /** The store's state as of now (not the last render's); optionally marks a write as begun. */
+  private newestState(beginWrite: boolean): AppState {
+    let current: AppState | null = null;
+    this.hooks.update((s) => {
+      current = s;
+      if (!beginWrite || !s.autosaveArmed || !s.loadedAudio) return s;
+      return { ...s, isAutosaving: true };
+    });
+    if (current === null) throw new Error('The store did not hand over its state.');
+    return current;
+  }
+}
