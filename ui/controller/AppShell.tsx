@@ -3,6 +3,7 @@ import { WaveformWorkspace } from '../workspace/WaveformWorkspace';
 import { useDraftPersistence } from './autosave/useDraftPersistence';
 import { readClickModePreference, readThemePreference } from './autosave/preferences';
 import { ConfirmModal } from './ConfirmModal';
+import { NUKE_CONFIRM_TEXTS, replaceConfirmTexts } from './confirmTexts';
 import { autosaveText, canNukeNotes, markerCount } from './derived';
 import { EmptyState } from './EmptyState';
 import { ErrorBanner } from './ErrorBanner';
@@ -151,8 +152,21 @@ export function AppShell(props: AppShellProps) {
           <audio ref={controller.attachPlayerElement} preload="metadata" />
         </>
       )}
+      {audio !== null && state.pendingReplace !== null && (
+        <ConfirmModal
+          texts={replaceConfirmTexts(
+            state.pendingReplace.fileName,
+            state.markers.length,
+            audio.fileName,
+          )}
+          onCancel={controller.keepBoard}
+          onConfirm={controller.confirmReplace}
+          onEscape={controller.keepBoard}
+        />
+      )}
       {state.isNukeConfirmOpen && (
         <ConfirmModal
+          texts={NUKE_CONFIRM_TEXTS}
           onCancel={controller.cancelNuke}
           onConfirm={controller.confirmNuke}
           onEscape={controller.closeNukeDialog}

@@ -1,8 +1,8 @@
-import { useEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import type { ConfirmModalProps } from './viewProps';
 
 /**
- * The nuke confirmation. It exists only while open, so its Escape listener lives exactly as long
+ * A confirmation before work is cleared (the nuke, replacing the song). It exists only while open, so its Escape listener lives exactly as long
  * as the dialog. Focus moves to Cancel on open and returns to where it was on close.
  */
 export function ConfirmModal(props: ConfirmModalProps) {
@@ -10,7 +10,9 @@ export function ConfirmModal(props: ConfirmModalProps) {
   onEscapeRef.current = props.onEscape;
   const cancelRef = useRef<HTMLButtonElement>(null);
 
-  useEffect(() => {
+  // Listening starts before the dialog is first painted, so an Escape pressed the moment it
+  // shows is not missed.
+  useLayoutEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === 'Escape') onEscapeRef.current();
     };
@@ -26,29 +28,30 @@ export function ConfirmModal(props: ConfirmModalProps) {
     };
   }, []);
 
+  const { texts } = props;
   return (
     <div class="confirm-modal" role="presentation">
       <button
         type="button"
         class="confirm-modal__backdrop"
-        aria-label="Close note nuke confirmation"
+        aria-label={texts.backdropLabel}
         onClick={props.onCancel}
       />
       <div
         class="confirm-modal__dialog"
         role="dialog"
         aria-modal="true"
-        aria-labelledby="nuke-confirm-title"
+        aria-labelledby={texts.titleId}
       >
         <p class="eyebrow">Shotmark</p>
-        <h2 id="nuke-confirm-title">Nuke notes</h2>
-        <p class="confirm-modal__copy">are you sure you would like to detonate the nuke?</p>
+        <h2 id={texts.titleId}>{texts.title}</h2>
+        <p class="confirm-modal__copy">{texts.body}</p>
         <div class="confirm-modal__actions">
           <button ref={cancelRef} type="button" class="secondary-button" onClick={props.onCancel}>
-            Cancel
+            {texts.cancelLabel}
           </button>
           <button type="button" class="danger-button" onClick={props.onConfirm}>
-            Detonate
+            {texts.confirmLabel}
           </button>
         </div>
       </div>

@@ -2,6 +2,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ConfirmModal } from './ConfirmModal';
+import { NUKE_CONFIRM_TEXTS } from './confirmTexts';
 import { EmptyState } from './EmptyState';
 import { ErrorBanner } from './ErrorBanner';
 import { TopBar } from './TopBar';
@@ -248,7 +249,7 @@ describe('TopBar', () => {
 
 describe('ConfirmModal', () => {
   function modalProps() {
-    return { onCancel: vi.fn(), onConfirm: vi.fn(), onEscape: vi.fn() };
+    return { texts: NUKE_CONFIRM_TEXTS, onCancel: vi.fn(), onConfirm: vi.fn(), onEscape: vi.fn() };
   }
 
   it('is a modal dialog named "Nuke notes" with its copy and actions', () => {

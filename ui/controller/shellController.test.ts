@@ -195,6 +195,65 @@ describe('loading a song', () => {
   });
 });
 
+describe('choosing a song while the board holds notes', () => {
+  function choose(controller: ShellController, chosen: File): HTMLInputElement {
+    const input = document.createElement('input');
+    input.type = 'file';
+    Object.defineProperty(input, 'files', { value: [chosen], configurable: true });
+    input.addEventListener('change', controller.onFileChosen, { once: true });
+    input.dispatchEvent(new Event('change'));
+    return input;
+  }
+
+  const board = () =>
+    stateWith({
+      markers: [cue('a', 3, { note: 'x' }), cue('b', 9)],
+      selectedMarkerId: 'a',
+      isPlaying: true,
+      currentTime: 4,
+      autosaveArmed: true,
+      interactionScore: 30,
+    });
+
+  test('asks first; keeping the board changes nothing, not even the stored draft', async () => {
+    const { controller, decodes, deps, player, state } = setup(board());
+    player.paused = false;
+    const before = state();
+    const input = choose(controller, file('next.mp3'));
+    expect(input.value).toBe('');
+    expect(state().pendingReplace).toEqual({ fileName: 'next.mp3' });
+    expect(decodes).toHaveLength(0);
+
+    controller.keepBoard();
+    await settle(1000);
+    expect(state()).toEqual(before);
+    expect(decodes).toHaveLength(0);
+    expect(deps.clearDraft).not.toHaveBeenCalled();
+    expect(player.paused).toBe(false);
+  });
+
+  test('Replace loads the chosen file and clears the board as any load does', async () => {
+    const { controller, decodes, deps, state } = setup(board());
+    choose(controller, file('next.mp3'));
+    controller.confirmReplace();
+    expect(state()).toMatchObject({ pendingReplace: null, isLoadingAudio: true });
+    decodes[0]!.resolve(envelope(5));
+    await settle();
+    expect(state()).toMatchObject({ markers: [], interactionScore: 4, autosaveArmed: false });
+    expect(state().loadedAudio!.fileName).toBe('next.mp3');
+    expect(deps.clearDraft).toHaveBeenCalledTimes(1);
+  });
+
+  test('with no notes (or no song yet) the file loads at once, without a question', async () => {
+    for (const start of [stateWith(), initialState('contrast', 'quick', false)]) {
+      const { controller, decodes, state } = setup(start);
+      choose(controller, file('first.wav'));
+      expect(state().pendingReplace).toBeNull();
+      expect(decodes).toHaveLength(1);
+    }
+  });
+});
+
 describe('switches', () => {
   test('the click mode sets its sentence, also when it is already active; drafts stay drafts', () => {
     const { controller, state } = setup(stateWith({ markers: [cue('d', 1, { isDraft: true })] }));

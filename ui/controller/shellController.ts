@@ -4,6 +4,7 @@ import { beginLoad, failLoad, installLoadedAudio } from './operations/loading';
 import * as markerOps from './operations/markers';
 import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
+import * as replaceOps from './operations/replace';
 import { PlaybackController } from './playbackController';
 import type { AppState } from './state';
 import { createShellStore, type SubscribableStore } from './store';
@@ -46,6 +47,8 @@ export class ShellController {
   /** Raised by every load; a decode that finishes after a newer load began is dropped. */
   private loadSequence = 0;
   private fileInput: HTMLInputElement | null = null;
+  /** The song chosen while the board held notes, until the user answers. */
+  private pendingReplaceFile: File | null = null;
   private playerElement: HTMLAudioElement | null = null;
   private playerSource: string | null = null;
   private unsubscribe: (() => void) | null = null;
@@ -129,15 +132,39 @@ export class ShellController {
     this.fileInput?.click();
   };
 
-  /** The chooser's change: the first file is loaded, then the selection is cleared. */
+  /**
+   * The chooser's change: the first file is loaded, then the selection is cleared. When loading
+   * it would clear cue notes, the file waits for the answer to "Replace the song?" instead.
+   */
   readonly onFileChosen = (event: Event): void => {
     const input = event.currentTarget as HTMLInputElement | null;
     const file = input?.files?.[0];
     if (!input || !file) return;
+    if (replaceOps.replaceNeedsConfirm(this.store.getState())) {
+      this.pendingReplaceFile = file;
+      this.store.update((s) => replaceOps.askToReplace(s, file.name));
+      // Cleared now so that choosing the same file again is a new choice.
+      input.value = '';
+      return;
+    }
     void this.loadAudioFile(file).finally(() => {
       // Cleared afterwards so that choosing the same file again is a new choice.
       input.value = '';
     });
+  };
+
+  /** "Replace": the waiting file loads, which clears the board as any load does. */
+  readonly confirmReplace = (): void => {
+    const file = this.pendingReplaceFile;
+    this.pendingReplaceFile = null;
+    this.store.update(replaceOps.closeReplaceDialog);
+    if (file) void this.loadAudioFile(file);
+  };
+
+  /** "Keep board", the backdrop or Escape: song, notes, playback and stored draft stay. */
+  readonly keepBoard = (): void => {
+    this.pendingReplaceFile = null;
+    this.store.update(replaceOps.closeReplaceDialog);
   };
 
   async loadAudioFile(file: File): Promise<void> {

@@ -23,6 +23,8 @@ export interface AppState {
   isAutosaving: boolean;
   isNukeConfirmOpen: boolean;
   isNuking: boolean;
+  /** A newly chosen song waiting for the answer to "Replace the song?". */
+  pendingReplace: { fileName: string } | null;
   installPrompt: InstallPromptEvent | null;
   isInstalled: boolean;
   savedAt: number | null;
@@ -46,6 +48,7 @@ export function initialState(theme: Theme, clickMode: ClickMode, isInstalled: bo
     isAutosaving: false,
     isNukeConfirmOpen: false,
     isNuking: false,
+    pendingReplace: null,
     installPrompt: null,
     isInstalled,
     savedAt: null,

@@ -1,3 +1,4 @@
+import type { ConfirmTexts } from './confirmTexts';
 import type { ClickMode, ExportFormat, Theme } from './types';
 
 /** The start panel's install hint: a title and a detail line. */
@@ -39,6 +40,7 @@ export interface EmptyStateProps {
 }
 
 export interface ConfirmModalProps {
+  texts: ConfirmTexts;
   onCancel: () => void;
   onConfirm: () => void;
   /** Escape anywhere in the window while the dialog is open. */

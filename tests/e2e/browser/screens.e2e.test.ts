@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
+import { makeWav } from '../support/audio';
 import { openWithDraft } from '../support/draftSeed';
 import { useServedPage } from '../support/pageFixture';
 
@@ -63,6 +64,81 @@ describe('nuke confirmation', () => {
     await expect(
       page.locator('.danger-button--toolbar', { hasText: 'Nuke' }).isDisabled(),
     ).resolves.toBe(true);
+  });
+});
+
+describe('replacing a song that has notes', () => {
+  const chip = () => page.locator('.status-chip-inline');
+  const dialog = () => page.getByRole('dialog', { name: 'Replace the song?' });
+  const songName = () => page.locator('.transport__meta strong').textContent();
+  const chooseSong = (name: string, seconds: number) =>
+    page
+      .locator('.app-shell input[type=file]')
+      .setInputFiles({ name, mimeType: 'audio/wav', buffer: makeWav({ seconds }) });
+  const storedNotes = () =>
+    page.evaluate(
+      () =>
+        new Promise<number | null>((resolve, reject) => {
+          const open = indexedDB.open('shotmark-db', 1);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const read = open.result
+              .transaction('sessions')
+              .objectStore('sessions')
+              .get('autosave-v1');
+            read.onsuccess = () => {
+              const record = read.result as { markers: unknown[] } | undefined;
+              open.result.close();
+              resolve(record ? record.markers.length : null);
+            };
+            read.onerror = () => reject(read.error);
+          };
+        }),
+    );
+
+  test('asks first: Keep board, Escape and the backdrop keep everything; Replace clears as before', async () => {
+    await openWithDraft(page, app.url, { fileName: 'first.wav', seconds: 8 }, [
+      { time: 1, note: 'one' },
+      { time: 3, note: 'two' },
+    ]);
+    await page.locator('.transport__play').click();
+    await expect.poll(() => page.locator('.transport__play').textContent()).toBe('Pause');
+
+    await chooseSong('second.wav', 2);
+    await dialog().waitFor();
+    expect(await dialog().locator('.confirm-modal__copy').textContent()).toBe(
+      'Loading second.wav clears the 2 cue notes of first.wav. Export them first to keep them.',
+    );
+    await page.screenshot({ path: '/tmp/shotmark-replace-dialog.png' });
+    await dialog().getByRole('button', { name: 'Keep board' }).click();
+    await dialog().waitFor({ state: 'detached' });
+
+    await chooseSong('second.wav', 2);
+    await dialog().waitFor();
+    await page.keyboard.press('Escape');
+    await dialog().waitFor({ state: 'detached' });
+
+    await chooseSong('second.wav', 2);
+    await page
+      .getByRole('button', { name: 'Close song replacement confirmation' })
+      .click({ position: { x: 8, y: 8 } });
+    await dialog().waitFor({ state: 'detached' });
+
+    expect(await chip().textContent()).toBe('2 cues');
+    expect(await songName()).toBe('first.wav');
+    expect(await page.locator('.transport__play').textContent()).toBe('Pause');
+    expect(await storedNotes()).toBe(2);
+
+    await chooseSong('second.wav', 2);
+    await dialog().getByRole('button', { name: 'Replace' }).click();
+    await expect.poll(songName).toBe('second.wav');
+    expect(await chip().textContent()).toBe('0 cues');
+    await expect.poll(storedNotes).toBeNull();
+
+    // With no notes on the board the next song loads without a question.
+    await chooseSong('third.wav', 2);
+    await expect.poll(songName).toBe('third.wav');
+    expect(await page.locator('[role="dialog"]').count()).toBe(0);
   });
 });
 
