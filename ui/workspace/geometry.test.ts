@@ -56,10 +56,26 @@ describe('bars', () => {
     ]);
   });
 
-  it('centres bar heights on the band, at least 8 px, unclipped above 1', () => {
-    const rects = barRects([0.05, 0.5, 2], 1200, band);
-    expect(rects.map((r) => r.height)).toEqual([8, 0.5 * 108 * 0.92, 2 * 108 * 0.92]);
-    for (const r of rects) expect(r.y + r.height / 2).toBeCloseTo(400, 9);
+  const FULL = 108 * 0.92;
+  it.each([
+    ['the floor', 0.05, 8],
+    ['a mid peak', 0.5, 0.5 * FULL],
+    ['full scale', 1, FULL],
+    ['a peak above 1', 2, FULL],
+    ['+Infinity', Infinity, FULL],
+    ['-Infinity', -Infinity, FULL],
+    ['NaN', NaN, FULL],
+  ])('draws %s (%d) as a bar %d px high, centred on the band', (_name, peak, height) => {
+    // Alone and among ordinary peaks: a bad value spoils neither its own bar nor its neighbours.
+    for (const values of [[peak], [0.5, peak, 0.5]]) {
+      const rects = barRects(values, 1200, band);
+      const bar = rects[values.length === 1 ? 0 : 1]!;
+      expect(bar.height).toBeCloseTo(height, 9);
+      expect(bar.y + bar.height / 2).toBeCloseTo(400, 9);
+      for (const r of rects) {
+        expect([r.x, r.y, r.width, r.height, r.radius].every(Number.isFinite)).toBe(true);
+      }
+    }
   });
 
   it('keeps bars at least 1.2 px wide', () => {

@@ -47,6 +47,15 @@ export interface BarRect {
 }
 
 /**
+ * The value a bar is drawn at. The stored envelope keeps what the decoder delivered, which for a
+ * float file can be a magnitude above 1 or ±Infinity; drawn, such a peak fills the band's bar
+ * height like a full-scale one instead of reaching past the band or giving no finite size at all.
+ */
+function drawnPeak(value: number): number {
+  return Number.isFinite(value) && value <= 1 ? value : 1;
+}
+
+/**
  * Bars for the values, spread over the width in equal slots and centred on the band's centre
  * line. Fewer values than the bar count give fewer, wider bars (never stretched values).
  */
@@ -61,7 +70,7 @@ export function barRects(
   const radius = Math.min(slot / 2, 2);
   const rects: BarRect[] = [];
   for (let i = 0; i < n; i += 1) {
-    const height = Math.max(8, values[i]! * band.bandHeight * 0.92);
+    const height = Math.max(8, drawnPeak(values[i]!) * band.bandHeight * 0.92);
     rects.push({
       x: i * slot + slot * 0.15,
       y: band.centerY - height / 2,

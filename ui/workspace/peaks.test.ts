@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { PEAK_COUNT, PEAK_FLOOR, downsamplePeaks, scanPeaks } from './peaks';
+import { PEAK_COUNT, PEAK_FLOOR, downsamplePeaks, extractPeaks, scanPeaks } from './peaks';
 
 /** A channel whose sample at frame i is f(i). */
 function channel(frames: number, f: (i: number) => number): Float32Array {
@@ -126,21 +126,17 @@ describe('extractPeaks', () => {
     vi.unstubAllGlobals();
   });
 
-  /** A fresh copy of the module, so each test starts without a decoding context. */
-  async function freshModule() {
-    vi.resetModules();
-    return import('./peaks');
-  }
-
-  it('decodes the whole file with one shared context and scans the decoded frames', async () => {
-    let created = 0;
+  it('decodes each file in a context of its own, closes it, and scans the decoded frames', async () => {
+    const contexts: { closed: boolean }[] = [];
     const received: number[] = [];
     const samples = channel(4800, (i) => (i === 2 ? -0.75 : 0));
     vi.stubGlobal(
       'AudioContext',
       class {
+        readonly sampleRate = 44100;
+        private readonly record = { closed: false };
         constructor() {
-          created += 1;
+          contexts.push(this.record);
         }
         async decodeAudioData(bytes: ArrayBuffer) {
           received.push(bytes.byteLength);
@@ -151,17 +147,20 @@ describe('extractPeaks', () => {
             getChannelData: () => samples,
           };
         }
+        async close() {
+          this.record.closed = true;
+        }
       },
     );
-    const { extractPeaks } = await freshModule();
     const file = new Blob([new Uint8Array(1234)]);
     const [first, second] = await Promise.all([extractPeaks(file), extractPeaks(file)]);
-    expect(created).toBe(1);
     expect(received).toEqual([1234, 1234]);
     expect(first.duration).toBe(0.1);
     expect(first.peaks).toHaveLength(PEAK_COUNT);
     expect(first.peaks.slice(0, 3)).toEqual([PEAK_FLOOR, 0.75, PEAK_FLOOR]);
     expect(second).toEqual(first);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(contexts).toEqual([{ closed: true }, { closed: true }]);
   });
 
   it.each([
@@ -172,15 +171,16 @@ describe('extractPeaks', () => {
     vi.stubGlobal(
       'AudioContext',
       class {
+        readonly sampleRate = 44100;
         constructor() {
           if (where === 'create') throw failure;
         }
         decodeAudioData(): Promise<never> {
           return Promise.reject(failure);
         }
+        async close() {}
       },
     );
-    const { extractPeaks } = await freshModule();
     await expect(extractPeaks(new Blob([new Uint8Array(8)]))).rejects.toBe(failure);
   });
 
@@ -193,9 +193,8 @@ describe('extractPeaks', () => {
         }
       },
     );
-    const { extractPeaks } = await freshModule();
     const failure = new Error('The file could not be read.');
-    const unreadable = new Blob([]);
+    const unreadable = new Blob([new Uint8Array(8)]);
     unreadable.arrayBuffer = () => Promise.reject(failure);
     await expect(extractPeaks(unreadable)).rejects.toBe(failure);
   });

@@ -1,4 +1,6 @@
 // Peak envelope of a decoded song: a fixed number of block maxima used to draw the waveform.
+import { decodeSong } from './decodeSong';
+
 export const PEAK_FLOOR = 0.05;
 export const PEAK_COUNT = 2400;
 
@@ -9,26 +11,15 @@ export interface PeakEnvelope {
   peaks: number[];
 }
 
-// One decoding context for the whole page, created on first use and never closed: browsers
-// limit how many contexts may exist, and decoding never needs a fresh one.
-let sharedContext: AudioContext | null = null;
-
-function decoderContext(): AudioContext {
-  if (sharedContext === null) sharedContext = new AudioContext();
-  return sharedContext;
-}
-
 /**
- * Decodes the whole file and reduces it to `count` block peaks. Reading, decoding and context
- * failures are passed to the caller unchanged so the decoder's own message reaches the user.
+ * Decodes the whole file and reduces it to `count` block peaks. Every load ends, in an envelope
+ * or a failure: decodeSong bounds the decode in time, refuses empty and soundless files with
+ * sentences of its own, and passes other reading, decoding and context failures on unchanged so
+ * the decoder's own message reaches the user.
  */
 export async function extractPeaks(file: Blob, count: number = PEAK_COUNT): Promise<PeakEnvelope> {
-  const context = decoderContext();
-  const bytes = await file.arrayBuffer();
-  const buffer = await context.decodeAudioData(bytes);
-  const channels: Float32Array[] = [];
-  for (let c = 0; c < buffer.numberOfChannels; c += 1) channels.push(buffer.getChannelData(c));
-  return { duration: buffer.duration, peaks: scanPeaks(channels, buffer.length, count) };
+  const song = await decodeSong(file);
+  return { duration: song.duration, peaks: scanPeaks(song.channels, song.frames, count) };
 }
 
 /**
