@@ -9,6 +9,16 @@ export const ARMED_STATUS =
   'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.';
 export const RESTORE_FAILED = 'Shotmark could not restore the saved storyboard draft.';
 export const AUTOSAVE_FAILED = 'Shotmark could not auto-save this storyboard draft.';
+/** A stored draft without a usable song: the record itself is kept aside, never deleted. */
+export const RESTORE_REFUSED =
+  'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.';
+
+/** The status after a restore; it says how many damaged notes had to be left out. */
+export function restoredStatus(fileName: string, restored: number, leftOut: number): string {
+  if (leftOut === 0) return `Restored your last storyboard draft for ${fileName}.`;
+  const damaged = leftOut === 1 ? '1 damaged note was' : `${leftOut} damaged notes were`;
+  return `Restored ${restored} of ${restored + leftOut} notes; ${damaged} left out.`;
+}
 
 /** Arms auto-save once a loaded song has seen enough real work; otherwise the same state. */
 export function armIfReady(state: AppState): AppState {
@@ -27,6 +37,7 @@ export function applyRestoredDraft(
   state: AppState,
   draft: RestorableDraft,
   objectUrl: string,
+  leftOut = 0,
 ): AppState {
   const selected = draft.markers.find((marker) => marker.id === draft.selectedMarkerId);
   return {
@@ -49,7 +60,7 @@ export function applyRestoredDraft(
     savedAt: draft.savedAt,
     currentTime: 0,
     isPlaying: false,
-    statusText: `Restored your last storyboard draft for ${draft.project.fileName}.`,
+    statusText: restoredStatus(draft.project.fileName, draft.markers.length, leftOut),
   };
 }
 

@@ -1,5 +1,13 @@
 import { beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { clearDraft, loadDraft, openDraftStore, saveDraft } from './draftStore';
+import {
+  STORAGE_REPAIRED_EMPTY,
+  STORAGE_REPAIRED_KEPT,
+  clearDraft,
+  loadDraft,
+  openDraftStore,
+  saveDraft,
+  takeStorageRepairNotice,
+} from './draftStore';
 import type { DraftSnapshot } from './draftSnapshot';
 import { freshDatabase, keepBlobsInStructuredClone, storedDraft } from './draftTestFixtures';
 
@@ -95,4 +103,45 @@ describe('draft store', () => {
       globalThis.indexedDB = saved;
     }
   });
+});
+
+describe('a damaged database', () => {
+  /** Makes "shotmark-db" at a version, with or without the sessions store and a record in it. */
+  async function damagedDatabase(version: number, record?: unknown): Promise<void> {
+    await new Promise<void>((resolve, reject) => {
+      const request = indexedDB.open('shotmark-db', version);
+      request.onupgradeneeded = () => {
+        if (record === undefined) {
+          request.result.createObjectStore('other');
+          return;
+        }
+        request.result.createObjectStore('sessions').put(record, 'autosave-v1');
+      };
+      request.onsuccess = () => {
+        request.result.close();
+        resolve();
+      };
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  test.each([
+    ['left at a higher version', 7, storedDraft({ interactionScore: 21 }), STORAGE_REPAIRED_KEPT],
+    ['at its version but without its store', 1, undefined, STORAGE_REPAIRED_EMPTY],
+  ])(
+    '%s is rebuilt at version 1, keeping what can be read, and saving works again',
+    async (_, version, record, notice) => {
+      await damagedDatabase(version, record);
+      expect(await loadDraft()).toEqual(record ?? null);
+      expect(takeStorageRepairNotice()).toBe(notice);
+      expect(takeStorageRepairNotice()).toBeNull();
+
+      const db = await openDraftStore();
+      expect([db.version, [...db.objectStoreNames]]).toEqual([1, ['sessions']]);
+      db.close();
+      await saveDraft(storedDraft({ interactionScore: 40 }));
+      expect(((await loadDraft()) as DraftSnapshot).interactionScore).toBe(40);
+      expect(takeStorageRepairNotice()).toBeNull();
+    },
+  );
 });

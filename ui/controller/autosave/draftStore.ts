@@ -25,14 +25,15 @@ function failure(error: unknown, sentence: string): Error {
   return new Error(sentence);
 }
 
-/** Opens the draft database, creating its object store on first use. */
-export function openDraftStore(): Promise<IDBDatabase> {
-  const factory = platformDatabase();
-  if (!factory) return Promise.reject(new Error(OPEN_FAILED));
+/** Opens the database at a version (or its current one), creating the store on an upgrade. */
+function openAt(factory: IDBFactory, version?: number): Promise<IDBDatabase> {
   return new Promise<IDBDatabase>((resolve, reject) => {
     let request: IDBOpenDBRequest;
     try {
-      request = factory.open(DRAFT_DATABASE_NAME, DRAFT_DATABASE_VERSION);
+      request =
+        version === undefined
+          ? factory.open(DRAFT_DATABASE_NAME)
+          : factory.open(DRAFT_DATABASE_NAME, version);
     } catch (error) {
       reject(failure(error, OPEN_FAILED));
       return;
@@ -49,6 +50,99 @@ export function openDraftStore(): Promise<IDBDatabase> {
     };
     request.onerror = () => reject(failure(request.error, OPEN_FAILED));
   });
+}
+
+function requestDone<T>(request: IDBRequest<T>): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(failure(request.error, OPEN_FAILED));
+  });
+}
+
+function transactionDone(transaction: IDBTransaction): Promise<void> {
+  return new Promise<void>((resolve, reject) => {
+    transaction.oncomplete = () => resolve();
+    transaction.onabort = () => reject(failure(transaction.error, OPEN_FAILED));
+    transaction.onerror = () => reject(failure(transaction.error, OPEN_FAILED));
+  });
+}
+
+/** Every record of the sessions store of a database in any shape; none when it has no store. */
+async function readAllRecords(db: IDBDatabase): Promise<Array<[IDBValidKey, unknown]>> {
+  if (!db.objectStoreNames.contains(DRAFT_STORE_NAME)) return [];
+  const store = db.transaction(DRAFT_STORE_NAME, 'readonly').objectStore(DRAFT_STORE_NAME);
+  const [keys, values] = await Promise.all([
+    requestDone(store.getAllKeys()),
+    requestDone(store.getAll()),
+  ]);
+  return keys.map((key, index) => [key, values[index]]);
+}
+
+/**
+ * A database that another program version left at a higher version, or that lost its store,
+ * refuses every save. Its records are read where they can be, the database is made anew at
+ * the app's version with its store, and the records are written back.
+ */
+async function rebuildDatabase(factory: IDBFactory): Promise<IDBDatabase> {
+  let kept: Array<[IDBValidKey, unknown]> = [];
+  try {
+    const old = await openAt(factory);
+    try {
+      kept = await readAllRecords(old);
+    } finally {
+      old.close();
+    }
+  } catch {
+    // Nothing readable: the database is made anew, empty.
+  }
+  await requestDone(factory.deleteDatabase(DRAFT_DATABASE_NAME));
+  const db = await openAt(factory, DRAFT_DATABASE_VERSION);
+  if (kept.length > 0) {
+    const transaction = db.transaction(DRAFT_STORE_NAME, 'readwrite');
+    const store = transaction.objectStore(DRAFT_STORE_NAME);
+    for (const [key, value] of kept) store.put(value, key);
+    await transactionDone(transaction);
+  }
+  repairNotice = kept.length > 0 ? STORAGE_REPAIRED_KEPT : STORAGE_REPAIRED_EMPTY;
+  return db;
+}
+
+export const STORAGE_REPAIRED_KEPT =
+  'Shotmark found its local storage damaged and set it up again, keeping the saved draft. Auto-save works again.';
+export const STORAGE_REPAIRED_EMPTY =
+  'Shotmark found its local storage damaged and set it up again. Nothing saved could be read; auto-save works again.';
+
+let repairNotice: string | null = null;
+
+/** The sentence telling the user that storage was repaired, once; afterwards none. */
+export function takeStorageRepairNotice(): string | null {
+  const notice = repairNotice;
+  repairNotice = null;
+  return notice;
+}
+
+function isVersionError(error: unknown): boolean {
+  return error instanceof DOMException && error.name === 'VersionError';
+}
+
+/**
+ * Opens the draft database, creating its object store on first use. A database at a higher
+ * version or without its store is rebuilt (keeping what can be read) instead of failing every
+ * save from then on.
+ */
+export async function openDraftStore(): Promise<IDBDatabase> {
+  const factory = platformDatabase();
+  if (!factory) throw new Error(OPEN_FAILED);
+  let db: IDBDatabase;
+  try {
+    db = await openAt(factory, DRAFT_DATABASE_VERSION);
+  } catch (error) {
+    if (!isVersionError(error)) throw error;
+    return rebuildDatabase(factory);
+  }
+  if (db.objectStoreNames.contains(DRAFT_STORE_NAME)) return db;
+  db.close();
+  return rebuildDatabase(factory);
 }
 
 /**
@@ -120,4 +214,60 @@ export async function clearDraft(): Promise<void> {
   await withStore<undefined>('readwrite', CLEAR_FAILED, 'commit', (store) =>
     store.delete(DRAFT_KEY),
   );
+}
+
+/** The key under which a stored draft that could not be restored whole is kept aside. */
+export function draftBackupKey(now: number): string {
+  return `${DRAFT_KEY}-backup-${now}`;
+}
+
+/** What the restore makes of the stored record, and whether a copy must be kept aside. */
+export interface DraftInspection<T> {
+  result: T;
+  /** 'copy': keep a copy aside, the draft stays; 'move': keep it aside and remove the draft. */
+  aside: 'none' | 'copy' | 'move';
+}
+
+/**
+ * Reads the stored draft for the restore and, in the same transaction, keeps a copy aside when
+ * the inspection asks, so nothing (a new song's deletion, the next save) can remove the record
+ * before its copy exists. Without an object database, or with nothing stored, gives null.
+ */
+export async function takeStoredDraft<T>(
+  inspect: (record: unknown) => DraftInspection<T>,
+  now: number,
+): Promise<T | null> {
+  if (!platformDatabase()) return null;
+  const db = await openDraftStore();
+  try {
+    const transaction = db.transaction(DRAFT_STORE_NAME, 'readwrite');
+    const done = transactionDone(transaction).catch((error: unknown) => {
+      throw failure(error, READ_FAILED);
+    });
+    const store = transaction.objectStore(DRAFT_STORE_NAME);
+    const inspected = new Promise<DraftInspection<T> | null>((resolve, reject) => {
+      const request = store.get(DRAFT_KEY);
+      request.onerror = () => reject(failure(request.error, READ_FAILED));
+      request.onsuccess = () => {
+        const record: unknown = request.result;
+        if (record === undefined || record === null) {
+          resolve(null);
+          return;
+        }
+        try {
+          const inspection = inspect(record);
+          if (inspection.aside !== 'none') store.put(record, draftBackupKey(now));
+          if (inspection.aside === 'move') store.delete(DRAFT_KEY);
+          resolve(inspection);
+        } catch (error) {
+          transaction.abort();
+          reject(failure(error, READ_FAILED));
+        }
+      };
+    });
+    const [inspection] = await Promise.all([inspected, done]);
+    return inspection === null ? null : inspection.result;
+  } finally {
+    db.close();
+  }
 }

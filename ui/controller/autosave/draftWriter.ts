@@ -2,11 +2,17 @@ import { failureMessage } from '../../lib/failure';
 import type { AppState } from '../state';
 import { AUTOSAVE_FAILED, sameDraftTriggers } from './autosaveRules';
 import { buildSnapshot } from './draftSnapshot';
-import { saveDraft } from './draftStore';
+import { saveDraft, takeStorageRepairNotice } from './draftStore';
 
 export type FlushResult = 'saved' | 'idle' | 'failed';
 
 type Update = (fn: (s: AppState) => AppState) => void;
+
+/** Tells the user once, in the status rail, that the local storage had to be set up again. */
+export function reportStorageRepair(update: Update): void {
+  const notice = takeStorageRepairNotice();
+  if (notice !== null) update((s) => ({ ...s, statusText: notice }));
+}
 
 interface DraftWriterHooks {
   update: Update;
@@ -37,6 +43,7 @@ export class DraftWriter {
         if (counts(generation)) {
           update((s) => ({ ...s, savedAt: Date.now(), isAutosaving: false }));
         }
+        reportStorageRepair(update);
         return 'saved';
       },
       (error: unknown): FlushResult => {

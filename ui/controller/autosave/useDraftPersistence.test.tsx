@@ -19,11 +19,15 @@ import { useDraftPersistence } from './useDraftPersistence';
 
 vi.mock('./draftStore', async (importOriginal) => {
   const actual = await importOriginal<typeof import('./draftStore')>();
-  return { ...actual, saveDraft: vi.fn(actual.saveDraft), loadDraft: vi.fn(actual.loadDraft) };
+  return {
+    ...actual,
+    saveDraft: vi.fn(actual.saveDraft),
+    takeStoredDraft: vi.fn(actual.takeStoredDraft),
+  };
 });
 
 const saveDraft = vi.mocked(draftStore.saveDraft);
-const loadDraft = vi.mocked(draftStore.loadDraft);
+const takeStoredDraft = vi.mocked(draftStore.takeStoredDraft);
 
 const ARMED = 'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.';
 
@@ -106,7 +110,7 @@ beforeEach(() => {
   freshDatabase();
   localStorage.clear();
   saveDraft.mockClear();
-  loadDraft.mockClear();
+  takeStoredDraft.mockClear();
   installObjectUrl = vi.fn<(blob: Blob) => string>(() => 'blob:restored');
   container = document.createElement('div');
 });
@@ -363,25 +367,99 @@ describe('restoring at start', () => {
     expect(store.getState().clickMode).toBe('normal');
   });
 
-  test('a damaged record fails the restore with its sentence and stays stored', async () => {
-    const damaged = { ...storedDraft(), markers: [cue('x', 1), cue('x', 2)] };
+  /** Every record in the draft store, by key. */
+  async function storedRecords(): Promise<Record<string, unknown>> {
+    const db = await draftStore.openDraftStore();
+    const store = db.transaction('sessions').objectStore('sessions');
+    const read = <T,>(request: IDBRequest<T>) =>
+      new Promise<T>((resolve) => {
+        request.onsuccess = () => resolve(request.result);
+      });
+    const [keys, values] = await Promise.all([read(store.getAllKeys()), read(store.getAll())]);
+    db.close();
+    return Object.fromEntries(keys.map((key, i) => [String(key), values[i]]));
+  }
+
+  test('damaged notes are left out and counted; the original is kept aside from later saves', async () => {
+    const markers = Array.from({ length: 12 }, (_, i) => cue(`cue-${i}`, i + 1));
+    markers[5] = { ...markers[5]!, time: NaN };
+    const damaged = { ...storedDraft(), markers };
     await draftStore.saveDraft(damaged);
+    await mount(initialState('contrast', 'quick', false));
+    saveDraft.mockClear();
+    expect(store.getState().statusText).toBe(
+      'Restored 11 of 12 notes; 1 damaged note was left out.',
+    );
+    expect(store.getState().markers.map((m) => m.id)).not.toContain('cue-5');
+    expect(store.getState().markers).toHaveLength(11);
+
+    await advance(900); // the restored (armed) draft is written again
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+    const records = await storedRecords();
+    const backup = `autosave-v1-backup-${Date.now() - 900}`;
+    expect(Object.keys(records).sort()).toEqual(['autosave-v1', backup]);
+    expect(records[backup]).toEqual(damaged);
+    expect((records['autosave-v1'] as DraftSnapshot).markers).toHaveLength(11);
+  });
+
+  test('two notes sharing an id both come back, the later under a new id', async () => {
+    await draftStore.saveDraft({
+      ...storedDraft(),
+      markers: [cue('x', 1, { note: 'first' }), cue('x', 2, { note: 'second' })],
+    });
+    await mount(initialState('contrast', 'quick', false));
+    const restored = store.getState().markers;
+    expect(restored.map((m) => m.note)).toEqual(['first', 'second']);
+    expect(new Set(restored.map((m) => m.id)).size).toBe(2);
+    expect(store.getState().statusText).toBe(
+      'Restored your last storyboard draft for night-drive.wav.',
+    );
+  });
+
+  test('a record without a usable song is moved aside, so loading a song cannot delete it', async () => {
+    const unusable = { ...storedDraft(), audioBlob: undefined } as unknown as DraftSnapshot;
+    await draftStore.saveDraft(unusable);
     const start = initialState('contrast', 'quick', false);
     await mount(start);
     expect(store.getState()).toEqual({
       ...start,
-      errorText: 'Shotmark could not restore the saved storyboard draft.',
+      errorText:
+        'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.',
     });
     expect(installObjectUrl).not.toHaveBeenCalled();
-    await advance(2000);
-    expect(await draftStore.loadDraft()).toEqual(damaged);
+    await draftStore.clearDraft(); // what loading a new song does
+    await draftStore.saveDraft(storedDraft()); // and its first save
+    const records = await storedRecords();
+    expect(records[`autosave-v1-backup-${Date.now()}`]).toEqual(unusable);
+  });
+
+  test('a database left at a higher version is rebuilt; the draft comes back and the user is told once', async () => {
+    await new Promise<void>((resolve) => {
+      const request = indexedDB.open('shotmark-db', 4);
+      request.onupgradeneeded = () =>
+        request.result.createObjectStore('sessions').put(storedDraft(), 'autosave-v1');
+      request.onsuccess = () => {
+        request.result.close();
+        resolve();
+      };
+    });
+    await mount(initialState('contrast', 'quick', false));
+    expect(store.getState()).toMatchObject({
+      errorText: null,
+      statusText: draftStore.STORAGE_REPAIRED_KEPT,
+    });
+    expect(store.getState().markers).toHaveLength(storedDraft().markers.length);
+    await change(typeKey('z'));
+    await advance(900);
+    expect(store.getState()).toMatchObject({ errorText: null, savedAt: Date.now() });
+    expect(store.getState().statusText).toBe(draftStore.STORAGE_REPAIRED_KEPT);
   });
 
   test.each([
     [new DOMException('Database is locked.', 'UnknownError'), 'Database is locked.'],
     [new Error(''), 'Shotmark could not restore the saved storyboard draft.'],
   ])('a read failing with %j shows %j', async (error, banner) => {
-    loadDraft.mockImplementationOnce(() => Promise.reject(error));
+    takeStoredDraft.mockImplementationOnce(() => Promise.reject(error));
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState().errorText).toBe(banner);
   });
@@ -389,9 +467,9 @@ describe('restoring at start', () => {
   test('a restore completing after teardown changes nothing', async () => {
     await draftStore.saveDraft(storedDraft());
     const slow = deferred();
-    loadDraft.mockImplementationOnce(async () => {
+    takeStoredDraft.mockImplementationOnce(async (inspect) => {
       await slow.promise;
-      return storedDraft();
+      return inspect(storedDraft()).result;
     });
     store = createShellStore(initialState('contrast', 'quick', false));
     await act(() => render(<Harness />, container));

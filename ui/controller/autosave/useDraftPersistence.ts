@@ -2,9 +2,15 @@ import { useEffect, useRef } from 'preact/hooks';
 import { failureMessage } from '../../lib/failure';
 import { workScore } from '../derived';
 import type { AppState } from '../state';
-import { AUTOSAVE_DELAY_MS, RESTORE_FAILED, applyRestoredDraft, armIfReady } from './autosaveRules';
-import { loadDraft } from './draftStore';
-import { DraftWriter } from './draftWriter';
+import {
+  AUTOSAVE_DELAY_MS,
+  RESTORE_FAILED,
+  RESTORE_REFUSED,
+  applyRestoredDraft,
+  armIfReady,
+} from './autosaveRules';
+import { takeStoredDraft } from './draftStore';
+import { DraftWriter, reportStorageRepair } from './draftWriter';
 import { installHostRequests } from '../hostRequests';
 import {
   readClickModePreference,
@@ -69,17 +75,27 @@ export function useDraftPersistence(
     let cancelled = false;
     void (async () => {
       try {
-        const record = await loadDraft();
-        if (cancelled || record === null) return;
-        const checked = validateDraft(record, readThemePreference(), readClickModePreference());
-        // An unusable record stays in the store untouched; only loading a new song replaces it.
-        if (!checked.ok) throw new Error(RESTORE_FAILED);
-        const { update: apply, installObjectUrl: install } = latest.current;
-        const objectUrl = install(checked.snapshot.audioBlob);
-        apply((s) => applyRestoredDraft(s, checked.snapshot, objectUrl));
+        const theme = readThemePreference();
+        const mode = readClickModePreference();
+        // A record with damaged notes is copied aside before the next save replaces it; one
+        // that cannot be restored at all is moved aside, so loading a song cannot delete it.
+        const checked = await takeStoredDraft((record) => {
+          const result = validateDraft(record, theme, mode);
+          const aside = !result.ok ? 'move' : result.leftOut > 0 ? 'copy' : 'none';
+          return { result, aside };
+        }, Date.now());
+        if (cancelled) return;
+        if (checked !== null) {
+          if (!checked.ok) throw new Error(RESTORE_REFUSED);
+          const { update: apply, installObjectUrl: install } = latest.current;
+          const objectUrl = install(checked.snapshot.audioBlob);
+          apply((s) => applyRestoredDraft(s, checked.snapshot, objectUrl, checked.leftOut));
+        }
+        reportStorageRepair(latest.current.update);
       } catch (error) {
         if (cancelled) return;
         latest.current.update((s) => ({ ...s, errorText: failureMessage(error, RESTORE_FAILED) }));
+        reportStorageRepair(latest.current.update);
       }
     })();
     return () => {

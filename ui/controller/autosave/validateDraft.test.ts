@@ -24,7 +24,7 @@ function repaired(damage: Damage): RestorableDraft {
 test('an intact record comes back unchanged', () => {
   const draft = storedDraft();
   const result = validateDraft(draft, 'future', 'quick');
-  expect(result).toEqual({ ok: true, snapshot: draft });
+  expect(result).toEqual({ ok: true, snapshot: draft, leftOut: 0 });
 });
 
 describe('records that cannot be used are refused', () => {
@@ -42,14 +42,6 @@ describe('records that cannot be used are refused', () => {
     ['peaks that are not a list', (d) => ({ ...d, project: { ...d.project, peaks: 'x' } })],
     ['an empty peak list', (d) => ({ ...d, project: { ...d.project, peaks: [] } })],
     ['markers that are not a list', (d) => ({ ...d, markers: { a: cue('a', 1) } })],
-    ['a cue that is not an object', (d) => ({ ...d, markers: [cue('a', 1), null] })],
-    ['a cue without id', (d) => ({ ...d, markers: [{ ...cue('a', 1), id: undefined }] })],
-    ['a cue with an empty id', (d) => ({ ...d, markers: [cue('', 1)] })],
-    ['a cue with a numeric id', (d) => ({ ...d, markers: [{ ...cue('a', 1), id: 5 }] })],
-    ['two cues with one id', (d) => ({ ...d, markers: [cue('a', 1), cue('a', 2)] })],
-    ['a cue time that is NaN', (d) => ({ ...d, markers: [cue('a', NaN)] })],
-    ['a cue time that is text', (d) => ({ ...d, markers: [{ ...cue('a', 1), time: '1' }] })],
-    ['a note that is not text', (d) => ({ ...d, markers: [{ ...cue('a', 1), note: 42 }] })],
     [
       'a getter that throws',
       (d) =>
@@ -63,6 +55,39 @@ describe('records that cannot be used are refused', () => {
 
   test.each(refusals)('%s', (_, damage) => {
     expect(check(damage)).toEqual({ ok: false });
+  });
+});
+
+describe('damaged cues are left out and counted; the rest of the draft is restored', () => {
+  const keep = cue('keep', 2, { note: 'intact' });
+  const damagedCues: [string, unknown][] = [
+    ['a cue that is not an object', null],
+    ['a cue without id', { ...cue('a', 1), id: undefined }],
+    ['a cue with an empty id', cue('', 1)],
+    ['a cue with a numeric id', { ...cue('a', 1), id: 5 }],
+    ['a cue time that is NaN', cue('a', NaN)],
+    ['a cue time that is text', { ...cue('a', 1), time: '1' }],
+    ['a note that is not text', { ...cue('a', 1), note: 42 }],
+  ];
+
+  test.each(damagedCues)('%s', (_, damaged) => {
+    const result = check((d) => ({ ...d, markers: [damaged, keep] }));
+    expect(result).toMatchObject({ ok: true, leftOut: 1 });
+    expect(result.ok && result.snapshot.markers).toEqual([keep]);
+  });
+
+  test('two cues with one id both stay, the later under a new id', () => {
+    const result = validateDraft(
+      { ...storedDraft(), markers: [cue('a', 1, { note: 'one' }), cue('a', 2, { note: 'two' })] },
+      'future',
+      'quick',
+      () => 'fresh-id',
+    );
+    expect(result).toMatchObject({ ok: true, leftOut: 0 });
+    expect(result.ok && result.snapshot.markers.map((m) => [m.id, m.note])).toEqual([
+      ['a', 'one'],
+      ['fresh-id', 'two'],
+    ]);
   });
 });
 

@@ -1,3 +1,4 @@
+import { newId } from '../../lib/uuid';
 import { PEAK_FLOOR } from '../../workspace/peaks';
 import { CLICK_MODES, THEMES, TONES } from '../types';
 import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../types';
@@ -10,7 +11,12 @@ import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
  */
 export type RestorableDraft = Omit<DraftSnapshot, 'savedAt'> & { savedAt: number | null };
 
-export type DraftValidation = { ok: true; snapshot: RestorableDraft } | { ok: false };
+/**
+ * A usable record comes with the number of stored notes that were too damaged to restore and
+ * were left out; a record without a usable song is refused whole.
+ */
+export type DraftValidation =
+  { ok: true; snapshot: RestorableDraft; leftOut: number } | { ok: false };
 
 type Fields = Record<string, unknown>;
 
@@ -87,8 +93,8 @@ function readSize(value: unknown): BubbleSize | undefined {
 
 /**
  * One cue. Anything that carries the user's words or identity (id, time, note) must be intact,
- * or the record is refused rather than silently dropping a note; presentation details that are
- * damaged fall back to their defaults.
+ * or the cue cannot be restored; presentation details that are damaged fall back to their
+ * defaults.
  */
 function readMarker(value: unknown, duration: number): Marker {
   if (!isObject(value)) refuse();
@@ -127,31 +133,53 @@ function keepOneDraft(markers: Marker[], selectedId: string | null): Marker[] {
   );
 }
 
-function readMarkers(value: unknown, duration: number): Marker[] {
+/**
+ * The stored cues that can be restored, and how many could not. A cue whose id repeats an
+ * earlier one keeps its note under a new id rather than being dropped.
+ */
+function readMarkers(
+  value: unknown,
+  duration: number,
+  makeId: () => string,
+): { markers: Marker[]; leftOut: number } {
   if (!Array.isArray(value)) refuse();
-  const markers = value.map((entry) => readMarker(entry, duration));
-  const ids = new Set(markers.map((marker) => marker.id));
-  if (ids.size !== markers.length) refuse();
+  const markers: Marker[] = [];
+  const ids = new Set<string>();
+  let leftOut = 0;
+  for (const entry of value as unknown[]) {
+    let marker: Marker;
+    try {
+      marker = readMarker(entry, duration);
+    } catch (error) {
+      if (!(error instanceof Unusable)) throw error;
+      leftOut += 1;
+      continue;
+    }
+    if (ids.has(marker.id)) marker = { ...marker, id: makeId() };
+    ids.add(marker.id);
+    markers.push(marker);
+  }
   // Array#sort is stable, so cues of equal time keep their stored order.
-  return [...markers].sort((a, b) => a.time - b.time);
+  return { markers: markers.sort((a, b) => a.time - b.time), leftOut };
 }
 
 function readDraft(
   record: unknown,
   fallbackTheme: Theme,
   fallbackMode: ClickMode,
-): RestorableDraft {
+  makeId: () => string,
+): { snapshot: RestorableDraft; leftOut: number } {
   if (!isObject(record)) refuse();
   const audioBlob = readBlob(record.audioBlob);
   const project = readProject(record.project, audioBlob);
-  const sorted = readMarkers(record.markers, project.duration);
+  const { markers: sorted, leftOut } = readMarkers(record.markers, project.duration, makeId);
   const selectedMarkerId =
     typeof record.selectedMarkerId === 'string' &&
     sorted.some((marker) => marker.id === record.selectedMarkerId)
       ? record.selectedMarkerId
       : null;
   const score = record.interactionScore;
-  return {
+  const snapshot: RestorableDraft = {
     // Only an armed controller writes, so a damaged flag means armed.
     autosaveArmed: typeof record.autosaveArmed === 'boolean' ? record.autosaveArmed : true,
     audioBlob,
@@ -163,19 +191,22 @@ function readDraft(
     selectedMarkerId,
     theme: oneOf(record.theme, THEMES) ?? fallbackTheme,
   };
+  return { snapshot, leftOut };
 }
 
 /**
  * Checks a record read from the draft store and repairs what can be repaired without losing
- * the user's work. Never throws; a record it refuses is left for the caller to keep in place.
+ * the user's work; cues too damaged to restore are counted and left out. Never throws; a record
+ * it refuses is left for the caller to keep aside.
  */
 export function validateDraft(
   record: unknown,
   fallbackTheme: Theme,
   fallbackMode: ClickMode,
+  makeId: () => string = newId,
 ): DraftValidation {
   try {
-    return { ok: true, snapshot: readDraft(record, fallbackTheme, fallbackMode) };
+    return { ok: true, ...readDraft(record, fallbackTheme, fallbackMode, makeId) };
   } catch {
     // Unusable, or a getter on an exotic object that threw: either way the record is refused.
     return { ok: false };
