@@ -140,6 +140,43 @@ describe('replacing a song that has notes', () => {
     await expect.poll(songName).toBe('third.wav');
     expect(await page.locator('[role="dialog"]').count()).toBe(0);
   });
+  test('a draft with one damaged note restores the rest; the original outlives the next song', async () => {
+    const notes = Array.from({ length: 12 }, (_, i) => ({
+      time: i === 4 ? NaN : i + 1,
+      note: `n${i}`,
+    }));
+    await openWithDraft(page, app.url, { fileName: 'first.wav', seconds: 16 }, notes);
+    await expect
+      .poll(() => page.locator('.top-bar__status-rail .status-rail__text').first().textContent())
+      .toBe('Restored 11 of 12 notes; 1 damaged note was left out.');
+    expect(await chip().textContent()).toBe('11 cues');
+
+    await chooseSong('second.wav', 2);
+    await dialog().getByRole('button', { name: 'Replace' }).click();
+    await expect.poll(songName).toBe('second.wav');
+    await expect.poll(storedNotes).toBeNull();
+    const kept = await page.evaluate(
+      () =>
+        new Promise<Array<[string, number]>>((resolve) => {
+          const open = indexedDB.open('shotmark-db', 1);
+          open.onsuccess = () => {
+            const store = open.result.transaction('sessions').objectStore('sessions');
+            const keys = store.getAllKeys();
+            const values = store.getAll();
+            values.onsuccess = () => {
+              open.result.close();
+              resolve(
+                keys.result.map((key, i) => [
+                  String(key),
+                  (values.result[i] as { markers: unknown[] }).markers.length,
+                ]),
+              );
+            };
+          };
+        }),
+    );
+    expect(kept).toEqual([[expect.stringMatching(/^autosave-v1-backup-\d+$/), 12]]);
+  });
 });
 
 describe('install hints on the start panel', () => {
