@@ -12,7 +12,9 @@
 //     printed to standard output as one line "shotmarkTest: <message>" (strings as they are,
 //     other values and strings with line breaks as compact JSON), flushed at once;
 //   - every download prints "shotmarkDownload: finished <absolute path>" or
-//     "shotmarkDownload: failed <reason>".
+//     "shotmarkDownload: failed <reason>";
+//   - every step of closing prints "shotmarkClose: <event> -> <action>", e.g.
+//     "request quit -> ask", "answer saved -> ask", "answer idle -> finish", "bound -> finish".
 // Unknown arguments end the program with status 2 and a usage line.
 #include "startup/run.hpp"
 

@@ -1,5 +1,6 @@
 // What each menu command does: standard actions on the application, the main window or the
-// web view's focused element. Nothing here talks to the page.
+// web view's focused element. Quit and Close Window go through the closing controller, which
+// lets the page write its pending draft first.
 #include "platform/gtk/app_actions.hpp"
 
 #include <string>
@@ -31,13 +32,6 @@ void showAbout(AppContext& context) {
                         version.c_str(), "logo-icon-name", config.identifier.c_str(), nullptr);
 }
 
-void quit(AppContext& context) {
-  // Ends the application at once, open window included.
-  if (context.window != nullptr)
-    gtk_window_destroy(context.window);
-  g_application_quit(G_APPLICATION(context.application));
-}
-
 void editInPage(AppContext& context, const char* command) {
   if (context.view != nullptr)
     webkit_web_view_execute_editing_command(context.view, command);
@@ -50,7 +44,8 @@ void perform(AppContext& context, MenuCommand command) {
       showAbout(context);
       return;
     case MenuCommand::Quit:
-      quit(context);
+      // Ends the application, open window included, once the page has written its draft.
+      context.closing->request(CloseKind::Quit);
       return;
     case MenuCommand::Undo:
       editInPage(context, WEBKIT_EDITING_COMMAND_UNDO);
@@ -77,7 +72,7 @@ void perform(AppContext& context, MenuCommand command) {
     return;
   switch (command) {
     case MenuCommand::CloseWindow:
-      gtk_window_close(window);
+      gtk_window_close(window);  // a close request, as from the close button
       return;
     case MenuCommand::Minimize:
       gtk_window_minimize(window);

@@ -6,6 +6,7 @@
 #include <webkit/webkit.h>
 
 #include "config/host_config.hpp"
+#include "platform/gtk/closing_controller.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "startup/launch_options.hpp"
 
@@ -23,6 +24,9 @@ struct AppContext {
 
   GObjectPtr<WebKitWebContext> webContext;
   GObjectPtr<WebKitNetworkSession> networkSession;
+
+  // Every close and quit request goes through it; owned by runApplication.
+  ClosingController* closing = nullptr;
 };
 
 }  // namespace shotmark::platform::gtk

@@ -1,5 +1,5 @@
 // The GTK application: menu at start-up, the main window once the loop is ready, status 0 when
-// the last window is gone or the user quits.
+// the last window is gone or the user quits (by menu, shortcut or SIGTERM / SIGINT / SIGHUP).
 #include <gtk/gtk.h>
 
 #include <string>
@@ -51,7 +51,10 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
   if (!application)
     fatal("error while running the application: cannot create the application");
 
-  AppContext context{config, options, application.get(), nullptr, nullptr, {}, {}};
+  AppContext context{config, options, application.get(), nullptr, nullptr, {}, {}, nullptr};
+  gtk::ClosingController closing(context);
+  context.closing = &closing;
+  closing.watchQuitSignals();
   g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &context);
   g_signal_connect(application.get(), "activate", G_CALLBACK(onActivate), &context);
 

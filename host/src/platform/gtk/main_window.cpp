@@ -79,6 +79,8 @@ void createMainWindow(AppContext& context) {
   gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
   gtk_window_set_child(window, GTK_WIDGET(view));
+  context.closing->watchWindow(window);
+  context.closing->watchView(view);
   connectTestViewHooks(context);
 
   g_signal_connect_after(widget, "realize", G_CALLBACK(onRealize), &context);

@@ -69,6 +69,11 @@ void onDownloadFinished(WebKitDownload* download, gpointer) {
 
 }  // namespace
 
+void reportCloseForTests(const LaunchOptions& options, const std::string& step) {
+  if (options.testBuild)
+    printLine("shotmarkClose", step);
+}
+
 void enableAutomation(AppContext& context) {
   if (!context.options.automation)
     return;
@@ -121,6 +126,7 @@ void enableAutomation(AppContext&) {}
 void addTestContentHooks(AppContext&, WebKitUserContentManager*) {}
 void connectTestViewHooks(AppContext&) {}
 void watchDownloadForTests(WebKitDownload*, const LaunchOptions&) {}
+void reportCloseForTests(const LaunchOptions&, const std::string&) {}
 
 }  // namespace shotmark::platform::gtk
 

@@ -4,6 +4,8 @@
 
 #include <webkit/webkit.h>
 
+#include <string>
+
 #include "platform/gtk/app_context.hpp"
 
 namespace shotmark::platform::gtk {
@@ -20,5 +22,9 @@ void connectTestViewHooks(AppContext& context);
 
 // Prints a line when a download ends, so tests need not poll the download folder.
 void watchDownloadForTests(WebKitDownload* download, const LaunchOptions& options);
+
+// Prints a line for each step of closing ("request quit -> ask", "answer saved -> finish"), so
+// tests can check the order of events.
+void reportCloseForTests(const LaunchOptions& options, const std::string& step);
 
 }  // namespace shotmark::platform::gtk
