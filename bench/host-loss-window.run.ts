@@ -273,6 +273,13 @@ async function trial(session: Session, mode: Mode, delayMs: number): Promise<Tri
   // A stored write time from before this start is the write that held the edit.
   if (verdict.outcome === 'kept' && stored.savedAt && stored.savedAt < next.loadingSince) {
     result.writeBeganMs = stored.savedAt - edit.lastInput;
+    if (result.writeBeganMs > (result.delayMs ?? 0)) {
+      oddities.push(
+        `${mode} D=${delayMs}: kept by a write that began ${result.writeBeganMs} ms after the ` +
+          `keystroke, ${result.writeBeganMs - (result.delayMs ?? 0)} ms after the app was told ` +
+          `to end (the host exited ${exitMs} ms after it)`,
+      );
+    }
   }
   return result;
 }
