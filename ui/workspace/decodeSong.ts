@@ -61,7 +61,7 @@ function release(context: DecodingContext): void {
  * Reads and decodes the whole file, always ending within decodeDeadlineMs of its size.
  *
  * Each call decodes in a context of its own, closed when the call ends. WebKit runs a context's
- * decodes one after another on one thread and never answers for some inputs (an empty buffer),
+ * decodes one after another on one thread and never answers for an empty buffer (perhaps others),
  * so a context shared between loads would hold every later decode behind the hung one until the
  * page is reloaded. A fresh context per load keeps one bad file from blocking the next.
  *
@@ -115,7 +115,8 @@ export async function decodeSong(
     return await Promise.race([work, deadline]);
   } finally {
     clearTimeout(timer);
-    // Closing also frees the engine's hold on an abandoned decode's context.
+    // Closed after an abandoned decode too: WebKit leaves that decode unanswered even then, but
+    // the context's audio resources go, and no later load waits behind it.
     if (session.context !== null) release(session.context);
   }
 }

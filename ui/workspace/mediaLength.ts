@@ -1,6 +1,8 @@
 /**
- * Longest wait for a file's media metadata. Chromium took 3 to 8 s to report the length of a
- * 1 GB WAV held in memory; the wait ends sooner when the engine reports or gives up.
+ * Longest wait for a file's media metadata, which only adds detail to a failure already known.
+ * Chromium took 3 to 8 s to report the length of a 1 GB WAV held in memory; WebKit took 14 s for
+ * a 106 MB one and gave no answer for 1 GB within 20 s, so there the file's size carries the
+ * message. The wait ends sooner when the engine reports or gives up.
  */
 export const MEDIA_LENGTH_WAIT_MS = 10_000;
 
