@@ -16,3 +16,8 @@ export function trimmedLength(text: string): number {
 export function isBlank(text: string): boolean {
   return text.trim().length === 0;
 }
+
+/** The number of lines of a text: one more than its line breaks (CR LF, CR, LF, U+2028, U+2029). */
+export function lineCount(text: string): number {
+  return text.split(/\r\n|[\r\n\u2028\u2029]/).length;
+}

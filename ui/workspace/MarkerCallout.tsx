@@ -101,7 +101,11 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
         left: `${layout.bubbleLeft}px`,
         top: `${layout.bubbleTop}px`,
         width: `${layout.bubbleWidth}px`,
-        height: `${layout.bubbleHeight}px`,
+        // While editing, the card grows with its editor and help line instead of clipping them;
+        // the layout's height is its least.
+        ...(isEditing
+          ? { minHeight: `${layout.bubbleHeight}px` }
+          : { height: `${layout.bubbleHeight}px` }),
         '--marker-tone-border': colors.border,
         '--marker-tone-glow': colors.glow,
         '--marker-tone-swatch': colors.swatch,

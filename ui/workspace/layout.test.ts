@@ -173,6 +173,27 @@ describe('card sizes', () => {
     expect(size({ isDraft: true, note: 'n'.repeat(137) })).toEqual([320, 170]);
   });
 
+  it.each([
+    ['three lines', 'Chorus hits:\n  slow-mo crowd\ncut to black', {}, 100 + 2 * 18],
+    ['CR LF, CR and U+2028 breaks', 'a\r\nb\rc\u2028d', {}, 100 + 3 * 18],
+    ['a draft of two lines', 'a\nb', { isDraft: true }, 116 + 18],
+    ['a long note of two lines', `${'n'.repeat(137)}\nb`, {}, 154 + 18],
+    ['breaks only at the ends (trimmed away)', '\n\nshot\n\n', {}, 100],
+    ['blank lines inside count', 'a\n\n\nb', {}, 100 + 3 * 18],
+  ])('a note of %s grows by a line per break', (_name, text, extra, height) => {
+    expect(size({ note: text, ...extra })[1]).toBe(height);
+  });
+
+  it('grows no further than the area allows (H − 36), and a stored size still wins', () => {
+    const lines = Array.from({ length: 60 }, (_, i) => `line ${i}`).join('\n');
+    expect(only(1200, 800, 100, note('a', 10, { note: lines })).bubbleHeight).toBe(764);
+    // In an area too low for the length's own size (154 > H − 36), no line is added.
+    expect(only(1200, 120, 100, note('a', 10, { note: lines })).bubbleHeight).toBe(154);
+    const stored = { bubbleSize: { widthRatio: 0.25, heightRatio: 0.25 } };
+    expect(size({ ...stored, note: 'a\nb\nc' })).toEqual([300, 200]);
+    expect(size({ isCollapsed: true, note: 'a\nb\nc' })).toEqual([124, 68]);
+  });
+
   it('counts characters beyond U+FFFF as two units', () => {
     // 35 astral characters are 70 units: three rows.
     expect(size({ note: '😀'.repeat(35) })).toEqual([320, 118]);

@@ -1,6 +1,6 @@
 import type { Marker } from '../controller/types';
 import { clamp } from '../lib/clamp';
-import { trimmedLength } from '../lib/text';
+import { lineCount, trimText, trimmedLength } from '../lib/text';
 
 /** The computed geometry of one note card, in px of the work area's inner box (y down). */
 export interface CalloutLayout {
@@ -46,6 +46,8 @@ const LANE_GAP = 20;
 const DOT_GAP = 28;
 const MIN_WIDTH = 176;
 const MIN_HEIGHT = 104;
+/** The height a line of note text adds to an automatically sized card. */
+const TEXT_ROW = 18;
 
 /**
  * The label of a collapsed note: white-space runs folded to one space and trimmed; "Cue" when
@@ -103,9 +105,15 @@ function cardSize(marker: CalloutMarker, width: number, height: number) {
     };
   }
   const length = trimmedLength(marker.note);
+  const textHeight =
+    64 + clamp(Math.ceil(Math.max(length, 36) / 34), 2, 5) * TEXT_ROW + (marker.isDraft ? 16 : 0);
+  // Each explicit line break adds a line of text, as far as the area's height allows; a note of
+  // one line keeps the size its length gives.
+  const extraLines = lineCount(trimText(marker.note)) - 1;
+  const room = Math.max(0, height - 36 - textHeight);
   return {
     width: clamp(152 + 3.6 * length, MIN_WIDTH, 320),
-    height: 64 + clamp(Math.ceil(Math.max(length, 36) / 34), 2, 5) * 18 + (marker.isDraft ? 16 : 0),
+    height: textHeight + Math.min(extraLines * TEXT_ROW, room),
   };
 }
 

@@ -113,6 +113,43 @@ describe('Play mode', () => {
   });
 });
 
+describe('a note of several lines', () => {
+  /** How far each part reaches past the card's frame, and whether the text scrolls inside. */
+  const fit = (selector: string) =>
+    page.locator('.marker-callout').evaluate((card, part) => {
+      const frame = card.querySelector('.marker-callout__frame')!.getBoundingClientRect();
+      const element = card.querySelector(part)!;
+      const box = element.getBoundingClientRect();
+      return {
+        pastBottom: Math.max(0, Math.round(box.bottom - frame.bottom)),
+        scrolls: element.scrollHeight > element.clientHeight + 1,
+      };
+    }, selector);
+
+  test.each(['QuickNote', 'Play mode'] as const)(
+    'in %s: the editor and its help line show whole, and the confirmed card every line',
+    async (mode) => {
+      await setMode(mode);
+      await pressBand(0.3);
+      await editor().waitFor();
+      await page.keyboard.type('Chorus hits:');
+      await page.keyboard.press('Shift+Enter');
+      await page.keyboard.type('  slow-mo crowd');
+      await page.keyboard.press('Shift+Enter');
+      await page.keyboard.type('cut to black');
+      expect(await fit('.marker-callout__editor')).toEqual({ pastBottom: 0, scrolls: false });
+      expect(await fit('.marker-callout__meta')).toEqual({ pastBottom: 0, scrolls: false });
+
+      await page.keyboard.press('Enter');
+      await expect(editor().count()).resolves.toBe(0);
+      expect(await fit('.marker-callout__preview')).toEqual({ pastBottom: 0, scrolls: false });
+      await expect(page.locator('.marker-callout__preview').textContent()).resolves.toBe(
+        'Chorus hits:\n  slow-mo crowd\ncut to black',
+      );
+    },
+  );
+});
+
 test('holding Space and pressing the band jumps there and keeps playing after release', async () => {
   await page.keyboard.down('Space');
   await pressBand(0.5);
