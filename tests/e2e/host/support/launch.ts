@@ -13,9 +13,15 @@ export interface RunningApp {
   loaded: LoadedFacts;
 }
 
-export async function startApp(profile: Profile, binary = TEST_BINARY): Promise<RunningApp> {
+/** `extraScript` is injected after the page channel's bootstrap (test build only). */
+export async function startApp(
+  profile: Profile,
+  binary = TEST_BINARY,
+  extraScript = '',
+): Promise<RunningApp> {
   const channel = await openPageChannel();
-  const app = launchApp(requireFile(binary), { profile, script: channel.bootstrap });
+  const script = `${channel.bootstrap}\n${extraScript}`;
+  const app = launchApp(requireFile(binary), { profile, script });
   try {
     const loaded = parseLoaded(await app.waitForMessage((m) => m.startsWith('loaded ')));
     const windowId = await waitForShotmarkWindow(app.pid);
