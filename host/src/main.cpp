@@ -11,7 +11,8 @@
 //   - page script can post to window.webkit.messageHandlers.shotmarkTest; every message is
 //     printed to standard output as one line "shotmarkTest: <message>" (strings as they are,
 //     other values and strings with line breaks as compact JSON), flushed at once;
-//   - every download prints "shotmarkDownload: finished <absolute path>" or
+//   - every download prints "shotmarkDownload: suggested <name as a JSON string>" when WebKit
+//     asks where to save it, then "shotmarkDownload: finished <absolute path>" or
 //     "shotmarkDownload: failed <reason>";
 //   - every step of closing prints "shotmarkClose: <event> -> <action>", e.g.
 //     "request quit -> ask", "answer saved -> ask", "answer idle -> finish", "bound -> finish".

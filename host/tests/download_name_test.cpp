@@ -33,9 +33,25 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{".", "download"}, NameCase{"..", "download"}, NameCase{"", "download"},
         NameCase{"   ", "download"}, NameCase{"...hidden.txt", "hidden.txt"},
         NameCase{" . notes.txt ", "notes.txt"}, NameCase{". .@", "@"},
-        NameCase{". . .", "download"}, NameCase{std::string("a\0b.txt", 7), "a_b.txt"},
-        NameCase{"line\nbreak\r.txt", "line_break_.txt"},
+        NameCase{". . .", "download"},
+        // every control character (C0 with NUL, DEL, C1) becomes "_"; base and extension stay
+        NameCase{std::string("a\0b.txt", 7), "a_b.txt"},
+        NameCase{std::string("nul\0.txt", 8), "nul_.txt"}, NameCase{std::string("\0", 1), "_"},
+        NameCase{"line\nbreak.txt", "line_break.txt"},
+        NameCase{"line\nbreak\r.txt", "line_break_.txt"}, NameCase{"crlf\r\n.srt", "crlf__.srt"},
+        NameCase{"notes.t\x01xt", "notes.t_xt"},
+        NameCase{"\x1F\x7F"
+                 ".xlsx",
+                 "__.xlsx"},
         NameCase{"tab\there\x7F.txt", "tab_here_.txt"}, NameCase{"c1\xC2\x85.txt", "c1_.txt"},
+        NameCase{"\xC2\x80"
+                 "first"
+                 "\xC2\x9F"
+                 "last.txt",
+                 "_first_last.txt"},
+        NameCase{"nbsp\xC2\xA0kept.txt", "nbsp\xC2\xA0kept.txt"},
+        // a control character is no space or dot: it is kept (as "_") at either end
+        NameCase{"\n.hidden", "_.hidden"}, NameCase{"song \n", "song _"},
         NameCase{"bad\xFFutf8.txt", "bad\xEF\xBF\xBDutf8.txt"}));
 
 TEST(DownloadNames, LongNamesAreCappedAtCharacterBoundariesKeepingTheExtension) {

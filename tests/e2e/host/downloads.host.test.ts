@@ -94,4 +94,17 @@ describe('downloads started by the page (test build without WebDriver)', () => {
     expect(names).toContain(name);
     expect(bytesOf(profile, name)).toEqual(text);
   });
+
+  it('saves a name with a line break under the name WebKit passes on, bytes intact', async () => {
+    // WebKit drops a download attribute that holds CR or LF before the host is asked where to
+    // save: the host is handed an empty name, which it saves as "download". (Given the name
+    // itself, the host would save "line_break.txt".)
+    const from = running.app.stdout.length;
+    const text = [...Buffer.from('line\nbreak\n', 'utf8')];
+    await running.channel.run(DOWNLOAD('line\nbreak.txt', text));
+    const names = await waitForDownloads(profile, 4, running);
+    expect(running.app.stdout.slice(from)).toContain('shotmarkDownload: suggested ""');
+    expect(names).toContain('download');
+    expect(bytesOf(profile, 'download')).toEqual(text);
+  });
 });

@@ -23,7 +23,8 @@ bool pathIsTaken(const fs::path& path) {
   return fs::symlink_status(path, error).type() != fs::file_type::not_found;
 }
 
-gboolean onDecideDestination(WebKitDownload* download, const char* suggested, gpointer) {
+gboolean onDecideDestination(WebKitDownload* download, const char* suggested, gpointer data) {
+  reportSuggestedNameForTests(suggested, *static_cast<const LaunchOptions*>(data));
   const fs::path folder = downloadFolder();
   std::error_code error;
   fs::create_directories(folder, error);
@@ -39,7 +40,7 @@ gboolean onDecideDestination(WebKitDownload* download, const char* suggested, gp
 }
 
 void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
-  g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
+  g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), data);
   watchDownloadForTests(download, *static_cast<const LaunchOptions*>(data));
 }
 

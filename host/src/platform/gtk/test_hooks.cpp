@@ -67,7 +67,32 @@ void onDownloadFinished(WebKitDownload* download, gpointer) {
             std::string("finished ") + (destination != nullptr ? destination : ""));
 }
 
+// A JSON string literal of UTF-8 text: quotes, backslashes and control characters escaped.
+std::string jsonString(const char* text) {
+  std::string out = "\"";
+  for (const char* c = text; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += *c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+      out += escaped;
+    } else {
+      out += *c;
+    }
+  }
+  return out + "\"";
+}
+
 }  // namespace
+
+void reportSuggestedNameForTests(const char* suggested, const LaunchOptions& options) {
+  if (options.testBuild)
+    printLine("shotmarkDownload",
+              "suggested " + (suggested != nullptr ? jsonString(suggested) : "null"));
+}
 
 void reportCloseForTests(const LaunchOptions& options, const std::string& step) {
   if (options.testBuild)
@@ -126,6 +151,7 @@ void enableAutomation(AppContext&) {}
 void addTestContentHooks(AppContext&, WebKitUserContentManager*) {}
 void connectTestViewHooks(AppContext&) {}
 void watchDownloadForTests(WebKitDownload*, const LaunchOptions&) {}
+void reportSuggestedNameForTests(const char*, const LaunchOptions&) {}
 void reportCloseForTests(const LaunchOptions&, const std::string&) {}
 
 }  // namespace shotmark::platform::gtk

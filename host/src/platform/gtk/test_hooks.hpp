@@ -23,6 +23,9 @@ void connectTestViewHooks(AppContext& context);
 // Prints a line when a download ends, so tests need not poll the download folder.
 void watchDownloadForTests(WebKitDownload* download, const LaunchOptions& options);
 
+// Prints the file name WebKit suggests for a download, as a JSON string, before it is sanitised.
+void reportSuggestedNameForTests(const char* suggested, const LaunchOptions& options);
+
 // Prints a line for each step of closing ("request quit -> ask", "answer saved -> finish"), so
 // tests can check the order of events.
 void reportCloseForTests(const LaunchOptions& options, const std::string& step);
