@@ -172,7 +172,12 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         />
         <div
           class="workspace__playhead-label"
-          style={{ left: `${headX}px`, top: `${band.labelTop}px` }}
+          style={{
+            left: `${headX}px`,
+            top: `${band.labelTop}px`,
+            '--playhead-left': `${headX}px`,
+            '--playhead-room-right': `${W - headX}px`,
+          }}
         >
           {formatClock(currentTime)}
         </div>

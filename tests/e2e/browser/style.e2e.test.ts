@@ -303,14 +303,16 @@ describe('dialog and banner', () => {
   test('the error banner stays fixed above the open confirmation dialog', async () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'contrast');
-      await page.click('.top-bar .danger-button');
-      await page.waitForSelector('.confirm-modal__dialog');
+      // A failed load leaves the board and shows the banner; the nuke dialog then opens over it.
       await page.setInputFiles('.app-shell input[type=file]', {
         name: 'broken.wav',
         mimeType: 'audio/wav',
         buffer: Buffer.from('not audio at all'),
       });
+      await page.click('.confirm-modal__dialog .danger-button');
       await page.waitForSelector('.error-banner');
+      await page.click('.top-bar .danger-button');
+      await page.waitForSelector('.confirm-modal__dialog');
       await expect(styleOf(page, '.confirm-modal', ['position', 'z-index'])).resolves.toEqual({
         position: 'fixed',
         'z-index': '35',

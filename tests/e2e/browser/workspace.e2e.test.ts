@@ -129,6 +129,29 @@ async function cardBody(card: Locator) {
   return { x: box.x + 6, y: box.y + 6 };
 }
 
+test('the playhead chip stays whole inside the area at both ends, opaque over the connectors', async () => {
+  const chip = page.locator('.workspace__playhead-label');
+  const inside = async () => {
+    const [c, a] = await Promise.all([chip.boundingBox(), area().boundingBox()]);
+    return c!.x >= a!.x + 1 && c!.x + c!.width <= a!.x + a!.width - 1;
+  };
+  expect(await chip.textContent()).toBe('0:00.00');
+  expect(await inside()).toBe(true);
+  // Planting moves the playhead to the cue. In the middle the chip is centred on the line.
+  await pressBand(0.5);
+  await expect.poll(() => chip.textContent()).toBe('0:50.00');
+  const [c, a] = await Promise.all([chip.boundingBox(), area().boundingBox()]);
+  expect(Math.abs(c!.x + c!.width / 2 - (a!.x + a!.width / 2))).toBeLessThan(1.5);
+  // At the song's last moment it shifts left to stay whole.
+  await pressBackground();
+  await pressBackground();
+  await pressBand(0.9995);
+  await expect.poll(() => chip.textContent()).toMatch(/^1:39\.9/);
+  expect(await inside()).toBe(true);
+  const base = await chip.evaluate((e) => getComputedStyle(e).backgroundColor);
+  expect(base).toMatch(/^rgb\(/);
+});
+
 describe('planting and editing', () => {
   test('QuickNote: a band press plants a cue with a focused editor; typing, Shift+Enter, Enter', async () => {
     await pressBand(0.25);
