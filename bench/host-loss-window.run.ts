@@ -65,6 +65,8 @@ const CHOSEN = (process.env.SHOTMARK_LOSS_MODES ?? 'kill,quit,close,term')
   .map((key) => MODE_KEYS[key.trim()])
   .filter((mode): mode is Mode => mode !== undefined);
 
+/** The page writes its draft this long after the last change. */
+const AUTOSAVE_DELAY_MS = 900;
 /** Time allowed for a close or quit (the host may wait up to 2 s for the page's last write). */
 const EXIT_TIMEOUT_MS = 15_000;
 const SETTLE_TIMEOUT_MS = 20_000;
@@ -273,11 +275,13 @@ async function trial(session: Session, mode: Mode, delayMs: number): Promise<Tri
   // A stored write time from before this start is the write that held the edit.
   if (verdict.outcome === 'kept' && stored.savedAt && stored.savedAt < next.loadingSince) {
     result.writeBeganMs = stored.savedAt - edit.lastInput;
-    if (result.writeBeganMs > (result.delayMs ?? 0)) {
+    // A write by the page's own delay, begun after the app was told to end: the page still ran
+    // well after an end that should have been at once or preceded by a write of its own.
+    if (result.writeBeganMs >= AUTOSAVE_DELAY_MS && result.writeBeganMs > (result.delayMs ?? 0)) {
       oddities.push(
-        `${mode} D=${delayMs}: kept by a write that began ${result.writeBeganMs} ms after the ` +
-          `keystroke, ${result.writeBeganMs - (result.delayMs ?? 0)} ms after the app was told ` +
-          `to end (the host exited ${exitMs} ms after it)`,
+        `${mode} D=${delayMs}: kept by the page's delayed write, begun ${result.writeBeganMs} ms ` +
+          `after the keystroke, ${result.writeBeganMs - (result.delayMs ?? 0)} ms after the app ` +
+          `was told to end (the host exited ${exitMs} ms after it)`,
       );
     }
   }
