@@ -7,9 +7,17 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   build-essential cmake pkg-config
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev libgtest-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # WebKit plays and decodes audio through GStreamer. -bad holds the WebVTT encoder and
+  # fakevideosink that WebKit looks for whenever a page makes a media element; without it every
+  # song load prints two warnings.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # Fonts a desktop has: Japanese, Chinese and Korean notes and colour emoji draw as glyphs
+  # instead of empty boxes (Debian's default DejaVu fonts cover neither).
+  fonts-noto-cjk fonts-noto-color-emoji
+  # dbus-x11 gives GLib the dbus-launch it starts a session bus with when none is running.
   xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick dbus dbus-x11
-  chromium ffmpeg nodejs npm
+  # Real readers the export tests open their files with.
+  chromium ffmpeg libreoffice-calc-nogui nodejs npm
 )
 
 missing=()

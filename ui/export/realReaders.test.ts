@@ -3,7 +3,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { selectConfirmedNotes } from './selection';
 import { buildSrtText } from './srtText';
 import { note } from './testNotes';
@@ -14,6 +14,20 @@ afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
 function hasTool(name: string): boolean {
   return spawnSync('sh', ['-c', `command -v ${name}`]).status === 0;
+}
+
+/**
+ * The first of `names` on PATH. A missing reader fails the test that needs it: scripts/setup.sh
+ * installs every reader, so a test that quietly passed without one would hide a broken set-up.
+ */
+function requireTool(names: string[], aptPackage: string): string {
+  const found = names.find(hasTool);
+  if (!found) {
+    throw new Error(
+      `${names.join(' / ')} is not installed: run scripts/setup.sh (apt-get install ${aptPackage})`,
+    );
+  }
+  return found;
 }
 
 function writeSrt(name: string, markers: ReturnType<typeof note>[], duration: number): string {
@@ -42,7 +56,12 @@ function probePackets(path: string): { start: number; duration: number }[] {
   return packets.map((p) => ({ start: Number(p.pts_time), duration: Number(p.duration_time) }));
 }
 
-describe.skipIf(!hasTool('ffprobe'))('SRT read by ffmpeg', () => {
+describe('SRT read by ffmpeg', () => {
+  beforeAll(() => {
+    requireTool(['ffprobe'], 'ffmpeg');
+    requireTool(['ffmpeg'], 'ffmpeg');
+  });
+
   it('finds one subtitle event per confirmed note at its start time', () => {
     const markers = [
       note(40.125, 'last, near the end'),
@@ -76,15 +95,8 @@ describe.skipIf(!hasTool('ffprobe'))('SRT read by ffmpeg', () => {
 
 describe('workbook opened by LibreOffice', () => {
   // A cold LibreOffice start with a fresh profile takes several seconds, so this test has its own time limit.
-  it('converts to CSV with the same cells, unusual characters included', async (context) => {
-    const soffice = ['soffice', 'libreoffice'].find(hasTool);
-    if (!soffice) {
-      console.log(
-        'LibreOffice (soffice) is not installed; skipping the workbook conversion check.',
-      );
-      context.skip();
-      return;
-    }
+  it('converts to CSV with the same cells, unusual characters included', async () => {
+    const soffice = requireTool(['soffice', 'libreoffice'], 'libreoffice-calc-nogui');
     const blob = await buildWorkbook('song_x0041_.mp3', [
       note(1.5, 'hello'),
       note(3, ''),
@@ -94,8 +106,10 @@ describe('workbook opened by LibreOffice', () => {
     writeFileSync(path, new Uint8Array(await blob.arrayBuffer()));
     // A profile of its own keeps the run apart from any LibreOffice the user has open.
     const profile = `-env:UserInstallation=file://${join(dir, 'lo-profile')}`;
+    // Its launcher's notes (no Java here) stay in the pipe; a failed conversion reports them.
     execFileSync(soffice, [profile, '--headless', '--convert-to', 'csv', '--outdir', dir, path], {
       timeout: 90_000,
+      stdio: 'pipe',
     });
     const csv = readFileSync(join(dir, 'notes.csv'), 'utf8');
     expect(csv.trim().split('\n')).toEqual([
