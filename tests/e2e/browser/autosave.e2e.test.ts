@@ -215,3 +215,49 @@ test('nuking the cues while armed leaves the song, with no cues, after a reload'
   expect(await page.locator('.marker-callout').count()).toBe(0);
   await context.close();
 }, 120_000);
+
+test.each([
+  ['left at a higher version by another build', 3, 'sessions'],
+  ['that lost its store', 1, 'other'],
+])(
+  'a database %s is rebuilt: the user is told once and auto-save works again',
+  async (_name, version, storeName) => {
+    const { context, page } = await openProfile();
+    await page.evaluate(
+      ({ version: v, storeName: name }) =>
+        new Promise<void>((resolve, reject) => {
+          // Made anew, as another build or a damaged profile would have left it.
+          indexedDB.deleteDatabase('shotmark-db');
+          const request = indexedDB.open('shotmark-db', v);
+          request.onupgradeneeded = () => {
+            request.result.createObjectStore(name);
+          };
+          request.onsuccess = () => {
+            request.result.close();
+            resolve();
+          };
+          request.onerror = () => reject(request.error);
+        }),
+      { version, storeName },
+    );
+    await page.reload();
+    await expect
+      .poll(() => page.locator('.error-banner').textContent())
+      .toMatch(/^Shotmark found its local storage damaged and set it up again/);
+    await uploadSong(page);
+    expect(await page.locator('.error-banner').count()).toBe(0);
+    await plantAt(page, 0.3);
+    await page.locator('.marker-callout__editor').pressSequentially('abc');
+    await page.locator('.marker-callout__editor').press('Enter');
+    await waitForStoredNotes(page, ['abc']);
+    await expect.poll(() => autosaveLine(page)).toMatch(/^Auto-saved /);
+    expect(await page.locator('.error-banner').count()).toBe(0);
+
+    await page.reload();
+    await expect
+      .poll(() => statusLine(page), { timeout: 15_000 })
+      .toBe('Restored your last storyboard draft for night-drive.wav.');
+    await context.close();
+  },
+  120_000,
+);

@@ -8,10 +8,13 @@ export type FlushResult = 'saved' | 'idle' | 'failed';
 
 type Update = (fn: (s: AppState) => AppState) => void;
 
-/** Tells the user once, in the status rail, that the local storage had to be set up again. */
+/**
+ * Tells the user once that the local storage had to be set up again. It goes to the banner,
+ * which both screens show (the status rail exists only once a song is loaded).
+ */
 export function reportStorageRepair(update: Update): void {
   const notice = takeStorageRepairNotice();
-  if (notice !== null) update((s) => ({ ...s, statusText: notice }));
+  if (notice !== null) update((s) => ({ ...s, errorText: notice }));
 }
 
 interface DraftWriterHooks {
