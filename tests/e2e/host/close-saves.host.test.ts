@@ -80,11 +80,21 @@ const READ_RECORD = `
   db.close();
   return value;`;
 
-type Close = 'ctrl+q' | 'ctrl+w' | 'SIGTERM';
+type Close = 'ctrl+q' | 'ctrl+w' | 'SIGTERM' | 'SIGINT' | 'SIGHUP';
 
 async function requestClose(running: RunningApp, close: Close): Promise<void> {
-  if (close === 'SIGTERM') process.kill(running.app.pid, 'SIGTERM');
+  if (close.startsWith('SIG')) process.kill(running.app.pid, close);
   else await pressKeys(running.windowId, close);
+}
+
+/**
+ * Starts the test build with a stand-in host entry and waits until its page runs scripts: a web
+ * process still busy with its first document can take longer than the bound to answer anything.
+ */
+async function startWithStandIn(label: string, standIn: string): Promise<RunningApp> {
+  const running = await startApp(makeProfile(label), undefined, standIn);
+  expect(await running.channel.run('return typeof window.shotmarkHost;')).toBe('function');
+  return running;
 }
 
 /** Waits for the app to end and returns its exit, closing the page channel. */
@@ -122,7 +132,7 @@ describe('closing waits for a page that is asked to save (stand-in host entry)',
   });
 
   it('a page that never answers: the program still ends with status 0 once the bound runs out', async () => {
-    const running = await startApp(makeProfile('close-silent'), undefined, NEVER_ANSWERS);
+    const running = await startWithStandIn('close-silent', NEVER_ANSWERS);
     await requestClose(running, 'ctrl+q');
     expect(await ended(running)).toEqual({ code: 0, signal: null });
     expect(running.app.messages).toContain('stand-in asked flushDraft');
@@ -133,13 +143,13 @@ describe('closing waits for a page that is asked to save (stand-in host entry)',
     ['a second Ctrl+Q', 'ctrl+q', 'ctrl+q', 'request quit -> finish'],
     ['a second Ctrl+W', 'ctrl+w', 'ctrl+w', 'request close-window -> finish'],
     ['SIGTERM after Ctrl+W', 'ctrl+w', 'SIGTERM', 'request quit -> finish'],
+    ['SIGHUP after SIGINT', 'SIGINT', 'SIGHUP', 'request quit -> finish'],
   ])('%s while the page is silent ends the program at once, before the bound', async (_, first, second, step) => {
-    const running = await startApp(makeProfile('close-twice'), undefined, NEVER_ANSWERS);
+    const running = await startWithStandIn('close-twice', NEVER_ANSWERS);
     await requestClose(running, first);
-    await running.app.waitForMessage((m) => m === 'stand-in asked flushDraft');
     await requestClose(running, second);
     expect(await ended(running)).toEqual({ code: 0, signal: null });
-    const kind = first === 'ctrl+q' ? 'quit' : 'close-window';
+    const kind = first === 'ctrl+w' ? 'close-window' : 'quit';
     // The second request ended the wait: the bound never came.
     expect(closeSteps(running.app)).toEqual([`request ${kind} -> ask`, step]);
   });
