@@ -5,7 +5,7 @@ import type { CDPSession, Page } from 'playwright-core';
 import { storeDraft } from '../../tests/e2e/support/draftSeed';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
 import { wavBlobInPage } from '../../tests/e2e/support/audio';
-import { TONES } from '../../ui/controller/types';
+import { TONES } from '../../ui/model/types';
 
 const CUES = 500;
 const AREA = { width: 2560, height: 1440 };

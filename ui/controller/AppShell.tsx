@@ -20,7 +20,7 @@ import { failureMessage } from '../lib/failure';
 import { ShellController, type ShellDeps } from './shellController';
 import { initialState, type AppState } from './state';
 import { TopBar } from './TopBar';
-import type { ExportFormat } from './types';
+import type { ExportFormat } from '../model/types';
 
 export interface AppShellProps {
   /** Replaces parts of the outside world (decoder, draft deletion, URLs); tests use it. */

@@ -1,4 +1,4 @@
-import type { ClickMode, Theme } from './types';
+import type { ClickMode, Theme } from '../model/types';
 
 interface TabOption<T extends string> {
   value: T;

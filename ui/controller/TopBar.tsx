@@ -1,6 +1,6 @@
 import { formatClock } from '../lib/clock';
 import { ClickModeSwitcher, ThemeSwitcher } from './Switchers';
-import type { ExportFormat } from './types';
+import type { ExportFormat } from '../model/types';
 import type { TopBarProps } from './viewProps';
 
 const EXPORT_BUTTONS: readonly { format: ExportFormat; label: string }[] = [

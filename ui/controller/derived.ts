@@ -1,6 +1,6 @@
 import { trimmedLength } from '../lib/text';
 import type { AppState } from './state';
-import { AUTOSAVE_THRESHOLD, type Marker } from './types';
+import { AUTOSAVE_THRESHOLD, type Marker } from '../model/types';
 
 /** The note-length bonus grows by one per 28 trimmed code units and stops at 12. */
 const NOTE_BONUS_CAP = 12;

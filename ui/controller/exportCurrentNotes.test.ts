@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as exporter from '../export/exportNotes';
 import { exportCurrentNotes } from './exportCurrentNotes';
 import { initialState, type AppState } from './state';
-import type { LoadedAudio, Marker } from './types';
+import type { LoadedAudio, Marker } from '../model/types';
 
 const audio: LoadedAudio = {
   duration: 42,

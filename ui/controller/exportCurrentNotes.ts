@@ -1,7 +1,7 @@
 import { exportNotes } from '../export/exportNotes';
 import { failureMessage } from '../lib/failure';
 import type { AppState } from './state';
-import type { ExportFormat } from './types';
+import type { ExportFormat } from '../model/types';
 
 export const EXPORT_FAILED = 'Shotmark could not generate that export.';
 

@@ -4,7 +4,7 @@ import { ShellController, type ShellDeps } from './shellController';
 import { initialState, type AppState } from './state';
 import { FakePlayer } from './testing/fakePlayer';
 import { cue, song, stateWith, testEnv } from './testing/fixtures';
-import { WELCOME_STATUS } from './types';
+import { WELCOME_STATUS } from '../model/types';
 
 interface Decode {
   file: Blob;

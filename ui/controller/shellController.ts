@@ -8,7 +8,7 @@ import * as replaceOps from './operations/replace';
 import { PlaybackController } from './playbackController';
 import type { AppState } from './state';
 import { createShellStore, type SubscribableStore } from './store';
-import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from './types';
+import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from '../model/types';
 import { extractPeaks, type PeakEnvelope } from '../workspace/peaks';
 
 /** The outside world the controller's effects go through; tests replace any of it. */

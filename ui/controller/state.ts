@@ -1,5 +1,5 @@
-import type { ClickMode, LoadedAudio, Marker, Theme } from './types';
-import { WELCOME_STATUS } from './types';
+import type { ClickMode, LoadedAudio, Marker, Theme } from '../model/types';
+import { WELCOME_STATUS } from '../model/types';
 
 /** The deferred install prompt the web engine offers (beforeinstallprompt). */
 export interface InstallPromptEvent extends Event {

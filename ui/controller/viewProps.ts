@@ -1,5 +1,5 @@
 import type { ConfirmTexts } from './confirmTexts';
-import type { ClickMode, ExportFormat, Theme } from './types';
+import type { ClickMode, ExportFormat, Theme } from '../model/types';
 
 /** The start panel's install hint: a title and a detail line. */
 export interface InstallHint {

@@ -1,4 +1,4 @@
-import type { ExportFormat, Marker } from '../controller/types';
+import type { ExportFormat, Marker } from '../model/types';
 import { exportBaseName } from './baseName';
 import { deliverExport } from './deliver';
 import { buildNotesText } from './notesText';

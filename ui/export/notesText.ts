@@ -1,4 +1,4 @@
-import type { Marker } from '../controller/types';
+import type { Marker } from '../model/types';
 import { formatClock } from '../lib/clock';
 import { trimText } from '../lib/text';
 

@@ -1,7 +1,7 @@
-import type { Marker } from '../controller/types';
+import { sortByTime } from '../model/sortByTime';
+import type { Marker } from '../model/types';
 
 /** The confirmed notes, ordered by time; notes at the same time keep their list order. */
 export function selectConfirmedNotes(markers: readonly Marker[]): Marker[] {
-  // Array#sort is stable, so equal times keep the order of the filtered copy.
-  return markers.filter((marker) => !marker.isDraft).sort((a, b) => a.time - b.time);
+  return sortByTime(markers.filter((marker) => !marker.isDraft));
 }

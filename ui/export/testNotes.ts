@@ -1,4 +1,4 @@
-import type { Marker } from '../controller/types';
+import type { Marker } from '../model/types';
 
 let nextId = 0;
 

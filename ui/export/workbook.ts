@@ -1,6 +1,6 @@
 import writeXlsxFile from 'write-excel-file/browser';
 import type { Feature, SheetData } from 'write-excel-file/browser';
-import type { Marker } from '../controller/types';
+import type { Marker } from '../model/types';
 import { formatClock } from '../lib/clock';
 import { trimText } from '../lib/text';
 

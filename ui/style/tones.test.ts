@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { THEMES, TONES, type Theme, type Tone } from '../controller/types';
+import { THEMES, TONES, type Theme, type Tone } from '../model/types';
 import { TONE_PALETTE, toneColorsFor } from './tones';
 
 describe('toneColorsFor', () => {

@@ -1,4 +1,4 @@
-import { THEMES, TONES, type Theme, type Tone } from '../controller/types';
+import { THEMES, TONES, type Theme, type Tone } from '../model/types';
 
 /** A tone's colours in one theme, as style-sheet colour texts. */
 export interface ToneColors {

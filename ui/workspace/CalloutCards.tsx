@@ -1,5 +1,5 @@
 import { memo } from 'preact/compat';
-import type { ClickMode, Marker, Theme } from '../controller/types';
+import type { ClickMode, Marker, Theme } from '../model/types';
 import type { MarkerCalloutCallbacks } from './calloutProps';
 import type { CalloutLayout } from './layout';
 import { MarkerCallout } from './MarkerCallout';

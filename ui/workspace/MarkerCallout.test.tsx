@@ -1,6 +1,6 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Marker } from '../controller/types';
+import type { Marker } from '../model/types';
 import { toneColorsFor } from '../style/tones';
 import type { MarkerCalloutProps } from './calloutProps';
 import type { CalloutLayout } from './layout';

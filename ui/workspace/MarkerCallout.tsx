@@ -3,7 +3,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
 import { isBlank, trimText } from '../lib/text';
 import { toneColorsFor } from '../style/tones';
-import type { Tone } from '../controller/types';
+import type { Tone } from '../model/types';
 import type { MarkerCalloutProps } from './calloutProps';
 import { compactLabel } from './layout';
 import { TonePopover } from './TonePopover';

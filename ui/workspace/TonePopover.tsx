@@ -1,4 +1,4 @@
-import { TONES, type Theme, type Tone } from '../controller/types';
+import { TONES, type Theme, type Tone } from '../model/types';
 import { toneColorsFor } from '../style/tones';
 
 interface TonePopoverProps {

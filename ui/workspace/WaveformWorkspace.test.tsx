@@ -1,6 +1,6 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Marker } from '../controller/types';
+import type { Marker } from '../model/types';
 import { manualFrames, mount, placeAt, pointer } from './testing/dom';
 import { WaveformWorkspace } from './WaveformWorkspace';
 import type { WaveformWorkspaceProps } from './workspaceProps';

@@ -1,11 +1,4 @@
-import type {
-  BubblePosition,
-  BubbleSize,
-  ClickMode,
-  Marker,
-  Theme,
-  Tone,
-} from '../controller/types';
+import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../model/types';
 import type { CalloutLayout } from './layout';
 
 /** A card's callbacks, already bound to its note's id by the workspace. */

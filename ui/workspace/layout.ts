@@ -1,4 +1,6 @@
-import type { Marker } from '../controller/types';
+import { CARD_MARGIN_X, CARD_MARGIN_Y, CARD_MIN_HEIGHT, CARD_MIN_WIDTH } from '../model/cardLimits';
+import { sortByTime } from '../model/sortByTime';
+import type { Marker } from '../model/types';
 import { clamp } from '../lib/clamp';
 import { lineCount, trimText, trimmedLength } from '../lib/text';
 
@@ -40,12 +42,8 @@ export interface Lane {
   spans: { start: number; end: number }[];
 }
 
-const EDGE_X = 12;
-const EDGE_Y = 18;
 const LANE_GAP = 20;
 const DOT_GAP = 28;
-const MIN_WIDTH = 176;
-const MIN_HEIGHT = 104;
 /** The height a line of note text adds to an automatically sized card. */
 const TEXT_ROW = 18;
 
@@ -100,8 +98,8 @@ function cardSize(marker: CalloutMarker, width: number, height: number) {
   }
   if (marker.bubbleSize) {
     return {
-      width: clamp(marker.bubbleSize.widthRatio * width, MIN_WIDTH, width - 24),
-      height: clamp(marker.bubbleSize.heightRatio * height, MIN_HEIGHT, height - 36),
+      width: clamp(marker.bubbleSize.widthRatio * width, CARD_MIN_WIDTH, width - 24),
+      height: clamp(marker.bubbleSize.heightRatio * height, CARD_MIN_HEIGHT, height - 36),
     };
   }
   const length = trimmedLength(marker.note);
@@ -112,7 +110,7 @@ function cardSize(marker: CalloutMarker, width: number, height: number) {
   const extraLines = lineCount(trimText(marker.note)) - 1;
   const room = Math.max(0, height - 36 - textHeight);
   return {
-    width: clamp(152 + 3.6 * length, MIN_WIDTH, 320),
+    width: clamp(152 + 3.6 * length, CARD_MIN_WIDTH, 320),
     height: textHeight + Math.min(extraLines * TEXT_ROW, room),
   };
 }
@@ -131,7 +129,7 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   const lanes = laneOrder(lanesAbove, lanesBelow);
 
   // Array#sort is stable, so equal times keep their input order.
-  const ordered = [...input.markers].sort((a, b) => a.time - b.time);
+  const ordered = sortByTime(input.markers);
   const layouts: CalloutLayout[] = [];
   for (const marker of ordered) {
     const x = (marker.time / duration) * W;
@@ -139,18 +137,21 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
     let left: number;
     let top: number;
     if (marker.bubblePosition) {
-      left = clamp(marker.bubblePosition.xRatio * W, EDGE_X, W - size.width - EDGE_X);
-      top = clamp(marker.bubblePosition.yRatio * H, EDGE_Y, H - size.height - EDGE_Y);
+      left = clamp(marker.bubblePosition.xRatio * W, CARD_MARGIN_X, W - size.width - CARD_MARGIN_X);
+      top = clamp(marker.bubblePosition.yRatio * H, CARD_MARGIN_Y, H - size.height - CARD_MARGIN_Y);
     } else {
       const candidate = x > 0.7 * W ? x - size.width - DOT_GAP : x + DOT_GAP;
-      left = clamp(candidate, EDGE_X, W - size.width - EDGE_X);
+      left = clamp(candidate, CARD_MARGIN_X, W - size.width - CARD_MARGIN_X);
       const right = left + size.width;
       const lane = lanes.find((l) => fitsLane(l, left, right)) ?? lanes[0]!;
       lane.spans.push({ start: left, end: right });
       top =
         lane.side === 'above'
-          ? Math.max(EDGE_Y, bandTop - 84 - lane.index * pitchAbove)
-          : Math.min(H - size.height - EDGE_Y, bandTop + bandHeight + 24 + lane.index * pitchBelow);
+          ? Math.max(CARD_MARGIN_Y, bandTop - 84 - lane.index * pitchAbove)
+          : Math.min(
+              H - size.height - CARD_MARGIN_Y,
+              bandTop + bandHeight + 24 + lane.index * pitchBelow,
+            );
     }
     const align = left + size.width / 2 >= x ? 'right' : 'left';
     let bendY = dotY;

@@ -1,4 +1,4 @@
-import type { Marker } from '../controller/types';
+import type { Marker } from '../model/types';
 import { clamp } from '../lib/clamp';
 
 /** How close (px, strictly) a dragged cue may come to another cue's dot. */

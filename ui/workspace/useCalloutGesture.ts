@@ -1,13 +1,12 @@
 import { useEffect, useRef } from 'preact/hooks';
-import type { BubblePosition, BubbleSize } from '../controller/types';
+import { CARD_MARGIN_X, CARD_MARGIN_Y, CARD_MIN_HEIGHT, CARD_MIN_WIDTH } from '../model/cardLimits';
+import type { BubblePosition, BubbleSize } from '../model/types';
 import { clamp } from '../lib/clamp';
 import type { MarkerCalloutProps } from './calloutProps';
 import { FrameSlot } from './frameSlot';
 
 /** A press on the card counts as a click until it has moved more than this many px. */
 const CLICK_SLOP_PX = 3;
-const MIN_CARD_WIDTH = 176;
-const MIN_CARD_HEIGHT = 104;
 
 type Intent = 'move' | 'resize' | 'edit';
 
@@ -99,12 +98,12 @@ export function useCalloutGesture(props: MarkerCalloutProps) {
     if (!g.moved) return;
     const { layout, workspaceWidth: W, workspaceHeight: H } = latest.current;
     if (g.intent === 'move') {
-      const left = clamp(g.startLeft + dx, 12, W - layout.bubbleWidth - 12);
-      const top = clamp(g.startTop + dy, 18, H - layout.bubbleHeight - 18);
+      const left = clamp(g.startLeft + dx, CARD_MARGIN_X, W - layout.bubbleWidth - CARD_MARGIN_X);
+      const top = clamp(g.startTop + dy, CARD_MARGIN_Y, H - layout.bubbleHeight - CARD_MARGIN_Y);
       reports.put({ type: 'move', position: { xRatio: ratio(left, W), yRatio: ratio(top, H) } });
     } else if (g.intent === 'resize') {
-      const width = clamp(g.startWidth + dx, MIN_CARD_WIDTH, W - g.startLeft - 12);
-      const height = clamp(g.startHeight + dy, MIN_CARD_HEIGHT, H - g.startTop - 18);
+      const width = clamp(g.startWidth + dx, CARD_MIN_WIDTH, W - g.startLeft - CARD_MARGIN_X);
+      const height = clamp(g.startHeight + dy, CARD_MIN_HEIGHT, H - g.startTop - CARD_MARGIN_Y);
       reports.put({
         type: 'resize',
         position: { xRatio: ratio(g.startLeft, W), yRatio: ratio(g.startTop, H) },

@@ -1,11 +1,4 @@
-import type {
-  BubblePosition,
-  BubbleSize,
-  ClickMode,
-  Marker,
-  Theme,
-  Tone,
-} from '../controller/types';
+import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../model/types';
 
 export interface WaveformWorkspaceProps {
   clickMode: ClickMode;

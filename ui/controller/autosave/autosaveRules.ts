@@ -1,6 +1,6 @@
 import { workScore } from '../derived';
 import type { AppState } from '../state';
-import { AUTOSAVE_THRESHOLD } from '../types';
+import { AUTOSAVE_THRESHOLD } from '../../model/types';
 import type { RestorableDraft } from './validateDraft';
 
 export const AUTOSAVE_DELAY_MS = 900;

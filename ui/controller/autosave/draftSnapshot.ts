@@ -1,5 +1,5 @@
 import type { AppState } from '../state';
-import type { ClickMode, Marker, Theme } from '../types';
+import type { ClickMode, Marker, Theme } from '../../model/types';
 
 /** The song's description stored next to its bytes. */
 export interface ProjectInfo {

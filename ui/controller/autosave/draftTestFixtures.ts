@@ -1,6 +1,6 @@
 import { IDBFactory } from 'fake-indexeddb';
 import { initialState, type AppState } from '../state';
-import type { LoadedAudio, Marker } from '../types';
+import type { LoadedAudio, Marker } from '../../model/types';
 import type { DraftSnapshot } from './draftSnapshot';
 
 /**

@@ -1,4 +1,4 @@
-import { CLICK_MODES, THEMES, type ClickMode, type Theme } from '../types';
+import { CLICK_MODES, THEMES, type ClickMode, type Theme } from '../../model/types';
 
 export const THEME_PREFERENCE_KEY = 'shotmark-theme';
 export const CLICK_MODE_PREFERENCE_KEY = 'shotmark-click-mode';

@@ -4,7 +4,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { initialState, type AppState } from '../state';
 import { createShellStore, type SubscribableStore } from '../store';
-import type { Marker } from '../types';
+import type { Marker } from '../../model/types';
 import * as draftStore from './draftStore';
 import type { DraftSnapshot } from './draftSnapshot';
 import {

@@ -1,7 +1,8 @@
 import { newId } from '../../lib/uuid';
+import { sortByTime } from '../../model/sortByTime';
 import { PEAK_FLOOR } from '../../workspace/peaks';
-import { CLICK_MODES, THEMES, TONES } from '../types';
-import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../types';
+import { CLICK_MODES, THEMES, TONES } from '../../model/types';
+import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../../model/types';
 import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
 
 /**
@@ -159,8 +160,7 @@ function readMarkers(
     ids.add(marker.id);
     markers.push(marker);
   }
-  // Array#sort is stable, so cues of equal time keep their stored order.
-  return { markers: markers.sort((a, b) => a.time - b.time), leftOut };
+  return { markers: sortByTime(markers), leftOut };
 }
 
 function readDraft(

@@ -1,7 +1,7 @@
 import { failureMessage } from '../../lib/failure';
 import type { AppState } from '../state';
-import type { ClickMode, LoadedAudio, Theme } from '../types';
-import { WELCOME_STATUS } from '../types';
+import type { ClickMode, LoadedAudio, Theme } from '../../model/types';
+import { WELCOME_STATUS } from '../../model/types';
 
 export const LOAD_FAILED = 'Shotmark could not read that audio file.';
 export const STATUS_QUICK_MODE =

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { AppState } from '../state';
 import { cue, stateWith, testEnv } from '../testing/fixtures';
-import { WELCOME_STATUS } from '../types';
+import { WELCOME_STATUS } from '../../model/types';
 import {
   deleteMarker,
   notePoints,

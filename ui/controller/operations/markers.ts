@@ -3,7 +3,8 @@ import { formatClock } from '../../lib/clock';
 import { isBlank, trimmedLength } from '../../lib/text';
 import type { OperationEnv } from '../env';
 import type { AppState } from '../state';
-import type { BubblePosition, BubbleSize, Marker, Tone } from '../types';
+import { sortByTime } from '../../model/sortByTime';
+import type { BubblePosition, BubbleSize, Marker, Tone } from '../../model/types';
 import { bumpScore } from './score';
 
 // Cue-note operations. Each takes the state and gives back a new one; lists and records are
@@ -16,11 +17,6 @@ export const STATUS_EMPTY_DRAFT_CLEARED = 'Empty draft cleared.';
 export const STATUS_CUE_REMOVED = 'Cue removed.';
 export const STATUS_CUE_COLLAPSED = 'Cue collapsed into compact view.';
 export const STATUS_CUE_EXPANDED = 'Cue expanded.';
-
-/** Sorted by time; Array#sort is stable, so equal times keep their previous order. */
-export function sortByTime(markers: readonly Marker[]): Marker[] {
-  return [...markers].sort((a, b) => a.time - b.time);
-}
 
 function findMarker(state: AppState, id: string): Marker | undefined {
   return state.markers.find((m) => m.id === id);

@@ -2,7 +2,7 @@ import { clamp } from '../../lib/clamp';
 import { formatClock } from '../../lib/clock';
 import type { AppState } from '../state';
 import { bumpScore } from './score';
-import { sortByTime } from './markers';
+import { sortByTime } from '../../model/sortByTime';
 
 // The state side of the transport and of re-timing a cue. The player, timers and the preview
 // loop's bookkeeping live in the playback controller, which calls these.

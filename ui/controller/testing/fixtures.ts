@@ -1,6 +1,6 @@
 import type { OperationEnv } from '../env';
 import { initialState, type AppState } from '../state';
-import type { LoadedAudio, Marker } from '../types';
+import type { LoadedAudio, Marker } from '../../model/types';
 
 /** Ids "id-1", "id-2", … and a clock that starts at 1000 ms and ticks by one per call. */
 export function testEnv(): OperationEnv {
