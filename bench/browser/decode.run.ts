@@ -11,7 +11,7 @@ const RUNS = 3;
 const app = useServedPage();
 
 test('decode + envelope of a 5-minute stereo WAV in Chromium', async () => {
-  const code = await bundleForPage('ui/workspace/peaks.ts', 'extractPeaks', '__extractPeaks');
+  const code = await bundleForPage('ui/audio/peaks.ts', 'extractPeaks', '__extractPeaks');
   const page = await app.openPage();
   await page.addScriptTag({ content: code });
   const result = await page.evaluate(

@@ -2,11 +2,11 @@ import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
 import { WaveformWorkspace } from '../workspace/WaveformWorkspace';
 import { useDraftPersistence } from './autosave/useDraftPersistence';
 import { readClickModePreference, readThemePreference } from './autosave/preferences';
-import { ConfirmModal } from './ConfirmModal';
-import { NUKE_CONFIRM_TEXTS, replaceConfirmTexts } from './confirmTexts';
+import { ConfirmModal } from '../screens/ConfirmModal';
+import { NUKE_CONFIRM_TEXTS, replaceConfirmTexts } from '../screens/confirmTexts';
 import { autosaveText, canNukeNotes, markerCount } from './derived';
-import { EmptyState } from './EmptyState';
-import { ErrorBanner } from './ErrorBanner';
+import { EmptyState } from '../screens/EmptyState';
+import { ErrorBanner } from '../screens/ErrorBanner';
 import { EXPORT_FAILED, exportCurrentNotes } from './exportCurrentNotes';
 import {
   detectInstalled,
@@ -19,7 +19,7 @@ import {
 import { failureMessage } from '../lib/failure';
 import { ShellController, type ShellDeps } from './shellController';
 import { initialState, type AppState } from './state';
-import { TopBar } from './TopBar';
+import { TopBar } from '../screens/TopBar';
 import type { ExportFormat } from '../model/types';
 
 export interface AppShellProps {

@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { failureMessage } from '../lib/failure';
 import type { AppState, InstallPromptEvent } from './state';
-import type { InstallHint } from './viewProps';
+import type { InstallHint } from '../screens/viewProps';
 
 export type InstallPlatform = 'android' | 'ios' | 'desktop';
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import type { PeakEnvelope } from '../workspace/peaks';
+import type { PeakEnvelope } from '../audio/peaks';
 import { ShellController, type ShellDeps } from './shellController';
 import { initialState, type AppState } from './state';
 import { FakePlayer } from './testing/fakePlayer';

@@ -9,7 +9,7 @@ import { PlaybackController } from './playbackController';
 import type { AppState } from './state';
 import { createShellStore, type SubscribableStore } from './store';
 import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from '../model/types';
-import { extractPeaks, type PeakEnvelope } from '../workspace/peaks';
+import { extractPeaks, type PeakEnvelope } from '../audio/peaks';
 
 /** The outside world the controller's effects go through; tests replace any of it. */
 export interface ShellDeps {

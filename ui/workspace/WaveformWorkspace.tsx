@@ -5,7 +5,7 @@ import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { barCount, barRects, bandGeometry, playheadX } from './geometry';
 import { layoutCallouts, type CalloutLayout } from './layout';
-import { downsamplePeaks } from './peaks';
+import { downsamplePeaks } from '../audio/peaks';
 import { fractionFromPointer } from './pointer';
 import { reuseUnchangedLayouts } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { barCount, barRects, bandGeometry, playheadX } from './geometry';
-import { downsamplePeaks } from './peaks';
+import { downsamplePeaks } from '../audio/peaks';
 
 describe('bandGeometry', () => {
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { PEAK_FLOOR } from '../../workspace/peaks';
+import { PEAK_FLOOR } from '../../audio/peaks';
 import type { DraftSnapshot } from './draftSnapshot';
 import { cue, storedDraft } from './draftTestFixtures';
 import { validateDraft, type RestorableDraft } from './validateDraft';

@@ -1,6 +1,6 @@
 import { newId } from '../../lib/uuid';
 import { sortByTime } from '../../model/sortByTime';
-import { PEAK_FLOOR } from '../../workspace/peaks';
+import { PEAK_FLOOR } from '../../audio/peaks';
 import { CLICK_MODES, THEMES, TONES } from '../../model/types';
 import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../../model/types';
 import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
