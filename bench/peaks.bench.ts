@@ -1,6 +1,6 @@
 // Peak envelope block scan over a 10-minute stereo 48 kHz song: ns per sample, and the ratio to a plain loop that reads every sample once.
 import { bench, describe } from 'vitest';
-import { PEAK_COUNT, scanPeaks } from '../ui/workspace/peaks';
+import { PEAK_COUNT, scanPeaks } from '../ui/audio/peaks';
 
 const FRAMES = 10 * 60 * 48_000;
 const SAMPLES = FRAMES * 2;
