@@ -15,7 +15,8 @@ APT_PACKAGES=(
   # instead of empty boxes (Debian's default DejaVu fonts cover neither).
   fonts-noto-cjk fonts-noto-color-emoji
   # dbus-x11 gives GLib the dbus-launch it starts a session bus with when none is running.
-  xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick dbus dbus-x11
+  # pulseaudio is the sound server of the host tests' desktop-like session.
+  xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick dbus dbus-x11 pulseaudio
   # Real readers the export tests open their files with.
   chromium ffmpeg libreoffice-calc-nogui nodejs npm
 )
