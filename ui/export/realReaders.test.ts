@@ -3,10 +3,10 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, describe, expect, it } from 'vitest';
 import { selectConfirmedNotes } from './selection';
 import { buildSrtText } from './srtText';
-import { note } from './testNotes';
+import { note } from '../testing/fixtures';
 import { buildWorkbook } from './workbook';
 
 const dir = mkdtempSync(join(tmpdir(), 'shotmark-export-'));
@@ -38,7 +38,7 @@ function writeSrt(name: string, markers: ReturnType<typeof note>[], duration: nu
 
 function probePackets(path: string): { start: number; duration: number }[] {
   const json = execFileSync(
-    'ffprobe',
+    requireTool(['ffprobe'], 'ffmpeg'),
     [
       '-v',
       'error',
@@ -57,11 +57,6 @@ function probePackets(path: string): { start: number; duration: number }[] {
 }
 
 describe('SRT read by ffmpeg', () => {
-  beforeAll(() => {
-    requireTool(['ffprobe'], 'ffmpeg');
-    requireTool(['ffmpeg'], 'ffmpeg');
-  });
-
   it('finds one subtitle event per confirmed note at its start time', () => {
     const markers = [
       note(40.125, 'last, near the end'),
@@ -79,9 +74,13 @@ describe('SRT read by ffmpeg', () => {
     packets.forEach((p, i) => expect(p.duration).toBeCloseTo(durations[i]!, 2));
 
     // ffmpeg writes the inner line breaks of a cue as CR LF.
-    const text = execFileSync('ffmpeg', ['-v', 'error', '-i', path, '-f', 'srt', '-'], {
-      encoding: 'utf8',
-    }).replace(/\r\n/g, '\n');
+    const text = execFileSync(
+      requireTool(['ffmpeg'], 'ffmpeg'),
+      ['-v', 'error', '-i', path, '-f', 'srt', '-'],
+      {
+        encoding: 'utf8',
+      },
+    ).replace(/\r\n/g, '\n');
     expect(text).toContain('Scene cue 1');
     expect(text).toContain('a --> b\n12\n🎬 astral');
     expect(text).not.toContain('draft');
