@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { autosaveText, canNukeNotes, formatSavedAt, workScore } from './derived';
-import { cue, stateWith } from './testing/fixtures';
+import { cue, stateWith } from '../testing/fixtures';
 
 describe('workScore', () => {
   test('one selected cue with a 30-unit note and 9 points scores 14', () => {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { PlaybackController } from './playbackController';
 import { createShellStore } from './store';
-import { FakePlayer } from './testing/fakePlayer';
-import { cue, stateWith } from './testing/fixtures';
+import { FakePlayer } from '../testing/fakePlayer';
+import { cue, stateWith } from '../testing/fixtures';
 import type { AppState } from './state';
 
 function setup(overrides: Partial<AppState> = {}) {

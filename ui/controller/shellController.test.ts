@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { PeakEnvelope } from '../audio/peaks';
 import { ShellController, type ShellDeps } from './shellController';
 import { initialState, type AppState } from './state';
-import { FakePlayer } from './testing/fakePlayer';
-import { cue, song, stateWith, testEnv } from './testing/fixtures';
+import { FakePlayer } from '../testing/fakePlayer';
+import { cue, song, stateWith, testEnv } from '../testing/fixtures';
 import { WELCOME_STATUS } from '../model/types';
 
 interface Decode {

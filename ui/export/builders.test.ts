@@ -3,7 +3,7 @@ import { exportBaseName } from './baseName';
 import { buildNotesText } from './notesText';
 import { selectConfirmedNotes } from './selection';
 import { buildSrtText, srtCueText } from './srtText';
-import { note } from './testNotes';
+import { note } from '../testing/fixtures';
 
 const HEADER = 'Shotmark Notes\nAudio File: song.mp3\nDuration: 1:05.50\n\n';
 const PLACEHOLDER = '1\n00:00:00,000 --> 00:00:02,000\nAdd your first cue note in Shotmark.\n';

@@ -2,7 +2,7 @@ import { unzipSync } from 'fflate';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { exportNotes, type ExportRequest } from './exportNotes';
 import { BRIDGE_PACKAGING_FAILED, deliverExport } from './deliver';
-import { note } from './testNotes';
+import { note } from '../testing/fixtures';
 
 type WebKitWindow = Window & { webkit?: unknown };
 

@@ -2,7 +2,7 @@ import { strFromU8, unzipSync } from 'fflate';
 import readExcelFile from 'read-excel-file/node';
 import { describe, expect, it } from 'vitest';
 import { selectConfirmedNotes } from './selection';
-import { note } from './testNotes';
+import { note } from '../testing/fixtures';
 import { buildWorkbook, CELL_TEXT_TOO_LONG, roundToThousandths } from './workbook';
 
 async function workbookBytes(fileName: string, markers: ReturnType<typeof note>[]) {

@@ -5,7 +5,7 @@ import { toneColorsFor } from '../style/tones';
 import type { MarkerCalloutProps } from './calloutProps';
 import type { CalloutLayout } from './layout';
 import { MarkerCallout } from './MarkerCallout';
-import { manualFrames, mount, pointer } from './testing/dom';
+import { manualFrames, mount, pointer } from '../testing/dom';
 
 const LAYOUT: CalloutLayout = {
   id: 'm1',

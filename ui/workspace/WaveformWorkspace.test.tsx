@@ -1,7 +1,7 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Marker } from '../model/types';
-import { manualFrames, mount, placeAt, pointer } from './testing/dom';
+import { manualFrames, mount, placeAt, pointer } from '../testing/dom';
 import { WaveformWorkspace } from './WaveformWorkspace';
 import type { WaveformWorkspaceProps } from './workspaceProps';
 

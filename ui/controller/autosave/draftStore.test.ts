@@ -9,7 +9,11 @@ import {
   takeStorageRepairNotice,
 } from './draftStore';
 import type { DraftSnapshot } from './draftSnapshot';
-import { freshDatabase, keepBlobsInStructuredClone, storedDraft } from './draftTestFixtures';
+import {
+  freshDatabase,
+  keepBlobsInStructuredClone,
+  storedDraft,
+} from '../../testing/draftFixtures';
 
 beforeAll(keepBlobsInStructuredClone);
 beforeEach(freshDatabase);

@@ -8,12 +8,12 @@ import type { Marker } from '../../model/types';
 import * as draftStore from './draftStore';
 import type { DraftSnapshot } from './draftSnapshot';
 import {
-  cue,
   freshDatabase,
   keepBlobsInStructuredClone,
   stateWithSong,
   storedDraft,
-} from './draftTestFixtures';
+} from '../../testing/draftFixtures';
+import { cue } from '../../testing/fixtures';
 import { readThemePreference } from './preferences';
 import { useDraftPersistence } from './useDraftPersistence';
 

@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest';
 import { PEAK_FLOOR } from '../../audio/peaks';
 import type { DraftSnapshot } from './draftSnapshot';
-import { cue, storedDraft } from './draftTestFixtures';
+import { storedDraft } from '../../testing/draftFixtures';
+import { cue } from '../../testing/fixtures';
 import { validateDraft, type RestorableDraft } from './validateDraft';
 
 type Damage = (draft: DraftSnapshot) => unknown;

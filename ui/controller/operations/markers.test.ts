@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { AppState } from '../state';
-import { cue, stateWith, testEnv } from '../testing/fixtures';
+import { cue, stateWith, testEnv } from '../../testing/fixtures';
 import { WELCOME_STATUS } from '../../model/types';
 import {
   deleteMarker,

@@ -1,7 +1,8 @@
+import { cue } from './fixtures';
 import { IDBFactory } from 'fake-indexeddb';
-import { initialState, type AppState } from '../state';
-import type { LoadedAudio, Marker } from '../../model/types';
-import type { DraftSnapshot } from './draftSnapshot';
+import { initialState, type AppState } from '../controller/state';
+import type { LoadedAudio } from '../model/types';
+import type { DraftSnapshot } from '../controller/autosave/draftSnapshot';
 
 /**
  * Node's structured clone turns the test environment's Blobs into empty objects. Blobs are
@@ -42,18 +43,6 @@ export function loadedSong(blob = songBlob()): LoadedAudio {
     objectUrl: 'blob:song',
     peaks: [0.05, 0.5, 1, 0.25],
     sourceBlob: blob,
-  };
-}
-
-export function cue(id: string, time: number, extra: Partial<Marker> = {}): Marker {
-  return {
-    id,
-    time,
-    note: '',
-    tone: 'neutral',
-    isDraft: false,
-    createdAt: 1_700_000_000_000,
-    ...extra,
   };
 }
 

@@ -1,6 +1,6 @@
-import type { OperationEnv } from '../env';
-import { initialState, type AppState } from '../state';
-import type { LoadedAudio, Marker } from '../../model/types';
+import type { OperationEnv } from '../controller/env';
+import { initialState, type AppState } from '../controller/state';
+import type { LoadedAudio, Marker } from '../model/types';
 
 /** Ids "id-1", "id-2", … and a clock that starts at 1000 ms and ticks by one per call. */
 export function testEnv(): OperationEnv {
@@ -32,4 +32,12 @@ export function stateWith(overrides: Partial<AppState> = {}): AppState {
     interactionScore: 4,
     ...overrides,
   };
+}
+
+let nextNoteId = 0;
+
+/** A note with a fresh id and creation order, for export tests; confirmed unless `isDraft`. */
+export function note(time: number, text: string, isDraft = false): Marker {
+  nextNoteId += 1;
+  return cue(`n${nextNoteId}`, time, { note: text, isDraft, createdAt: nextNoteId });
 }
