@@ -87,6 +87,13 @@ gboolean ClosingController::onQuitSignal(gpointer data) {
 }
 
 void ClosingController::askPage() {
+  if (context_.view == nullptr) {
+    // The window went another way (WebDriver in the test build) between two requests.
+    const CloseSequence::Step step = sequence_.pageAnswered(FlushAnswer::Unreadable);
+    report("no view", step);
+    carryOut(step);
+    return;
+  }
   pendingAnswer_.reset(g_cancellable_new());
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
