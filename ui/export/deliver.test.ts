@@ -83,6 +83,21 @@ describe('download delivery', () => {
     expect(revoke).toHaveBeenCalledWith('blob:test/1');
   });
 
+  it.each([
+    ['a line break', 'Take\n2.mp3', 'Take_2-shotmark-notes.txt'],
+    ['a NUL', 'a\u0000b.wav', 'a_b-shotmark-notes.txt'],
+    ['CR, tab, DEL and C1', '\r\tx\u007fy\u0085.wav', '__x_y_-shotmark-notes.txt'],
+    ['nothing to replace', 'Tōkyō 🎬.wav', 'Tōkyō 🎬-shotmark-notes.txt'],
+  ])(
+    'a song name with %s downloads under a name that keeps its extension',
+    async (_, name, filename) => {
+      const { downloads } = captureDownloads();
+      await exportNotes({ ...request('text'), audioFileName: name });
+      const [download] = await Promise.all(downloads);
+      expect(download!.filename).toBe(filename);
+    },
+  );
+
   it('encodes text as UTF-8 without a byte-order mark and keeps CR only where the note has it', async () => {
     const { downloads } = captureDownloads();
     await exportNotes(request('text'));

@@ -1,3 +1,5 @@
+import { downloadSafeName } from './baseName';
+
 /** A WebKit script-message channel that a native host may add to the page. */
 interface ScriptMessageHandler {
   postMessage(message: unknown): void;
@@ -49,7 +51,7 @@ function startDownload(data: Blob, filename: string): void {
   const url = URL.createObjectURL(data);
   const link = document.createElement('a');
   link.href = url;
-  link.download = filename;
+  link.download = downloadSafeName(filename);
   document.body.append(link);
   link.click();
   link.remove();
