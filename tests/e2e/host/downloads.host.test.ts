@@ -2,7 +2,8 @@ import { readFileSync, statSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { stopAll } from './support/app-process';
-import { quitApp, startApp, type RunningApp } from './support/launch';
+import { makeWav } from '../support/audio';
+import { quitApp, startApp, waitForPage, type RunningApp } from './support/launch';
 import { downloadedNames, makeProfile, type Profile } from './support/profile';
 import { sleep } from './support/x11';
 
@@ -106,5 +107,23 @@ describe('downloads started by the page (test build without WebDriver)', () => {
     expect(running.app.stdout.slice(from)).toContain('shotmarkDownload: suggested ""');
     expect(names).toContain('download');
     expect(bytesOf(profile, 'download')).toEqual(text);
+  });
+
+  it("the page's export of a song whose name holds a line break lands with '_' and its extension", async () => {
+    const wav = makeWav({ seconds: 1 });
+    await running.channel.run(`
+      const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], 'Take\\n2.wav', { type: 'audio/wav' }));
+      const input = document.querySelector('.app-shell input[type=file]');
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+      return true;`);
+    await waitForPage(running, `return !!document.querySelector('.export-cluster');`, 20_000);
+    await running.channel.run(`
+      [...document.querySelectorAll('.export-cluster button')].find((b) => b.textContent === 'Text').click();
+      return true;`);
+    const names = await waitForDownloads(profile, 5, running);
+    expect(names).toContain('Take_2-shotmark-notes.txt');
   });
 });
