@@ -96,19 +96,8 @@ describe('downloads started by the page (test build without WebDriver)', () => {
     expect(bytesOf(profile, name)).toEqual(text);
   });
 
-  it('saves a name with a line break under the name WebKit passes on, bytes intact', async () => {
-    // WebKit drops a download attribute that holds CR or LF before the host is asked where to
-    // save: the host is handed an empty name, which it saves as "download". (Given the name
-    // itself, the host would save "line_break.txt".)
-    const from = running.app.stdout.length;
-    const text = [...Buffer.from('line\nbreak\n', 'utf8')];
-    await running.channel.run(DOWNLOAD('line\nbreak.txt', text));
-    const names = await waitForDownloads(profile, 4, running);
-    expect(running.app.stdout.slice(from)).toContain('shotmarkDownload: suggested ""');
-    expect(names).toContain('download');
-    expect(bytesOf(profile, 'download')).toEqual(text);
-  });
-
+  // WebKit drops a download name holding CR or LF before the host is asked where to save (the
+  // host is handed "" and would save "download"), so the page replaces control characters itself.
   it("the page's export of a song whose name holds a line break lands with '_' and its extension", async () => {
     const wav = makeWav({ seconds: 1 });
     await running.channel.run(`
@@ -123,7 +112,7 @@ describe('downloads started by the page (test build without WebDriver)', () => {
     await running.channel.run(`
       [...document.querySelectorAll('.export-cluster button')].find((b) => b.textContent === 'Text').click();
       return true;`);
-    const names = await waitForDownloads(profile, 5, running);
+    const names = await waitForDownloads(profile, 4, running);
     expect(names).toContain('Take_2-shotmark-notes.txt');
   });
 });
