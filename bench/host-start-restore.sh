@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Start-up of the desktop app with a stored board (a 5-minute song and 60 notes): exec → window
+# mapped → page load event → board in the page → board on the screen, and what the window showed
+# meanwhile (screen pictures every 100 ms; the first picture of each phase is kept under
+# test-output/start-frames/). Prints figures only.
+#
+#   bash bench/host-start-restore.sh [BINARY...]     (default build/shotmark-test)
+# Several test builds may be given to compare them. SHOTMARK_START_RUNS (runs per build, 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tests/e2e/host/xvfb.sh
+
+binaries=()
+for binary in "${@:-build/shotmark-test}"; do
+  binary=$(realpath -m "$binary")
+  if [ ! -x "$binary" ]; then
+    echo "start-up with a restored board: $binary is missing; run \"make build\"" >&2
+    exit 1
+  fi
+  binaries+=("$binary")
+done
+require_tools Xvfb xdotool xwininfo xprop convert
+if ! /usr/bin/python3 -c 'import ctypes; ctypes.cdll.LoadLibrary("libXext.so.6")' 2>/dev/null; then
+  echo "start-up with a restored board: needs Debian's python3 (apt-get install python3)" >&2
+  exit 1
+fi
+
+SHOTMARK_START_BINARIES=$(printf '%s\n' "${binaries[@]}")
+export SHOTMARK_START_BINARIES
+run_on_virtual_display shotmark-start-bench \
+  npx vitest run -c bench/host-start-restore.config.ts --reporter=${SHOTMARK_BENCH_REPORTER:-dot} --silent=false
