@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Shotmark needs on Debian 12, and nothing twice:
-# every step checks first, so a second run on a ready machine takes a fraction of a second.
+# every step checks first, so a second run on a ready machine takes a second or two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,14 +21,11 @@ APT_PACKAGES=(
   chromium ffmpeg libreoffice-calc-nogui nodejs npm
 )
 
-# One dpkg-query for all of them: a ready machine is checked in a blink.
-declare -A installed=()
-while read -r pkg want ok state; do
-  [[ "$want $ok $state" == "install ok installed" ]] && installed[$pkg]=1
-done < <(dpkg-query -W -f='${Package} ${Status}\n' "${APT_PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${APT_PACKAGES[@]}"; do
-  [[ -n ${installed[$pkg]:-} ]] || missing+=("$pkg")
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
 done
 # Node and npm may come from outside Debian's packages; accept any working install.
 if command -v node >/dev/null && command -v npm >/dev/null; then
