@@ -17,8 +17,6 @@ APT_PACKAGES=(
   # dbus-x11 gives GLib the dbus-launch it starts a session bus with when none is running.
   # pulseaudio is the sound server of the host tests' desktop-like session.
   xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick dbus dbus-x11 pulseaudio
-  # python3-gi plays the desktop's notification server and file manager in the host tests.
-  python3-gi
   # Real readers the export tests open their files with.
   chromium ffmpeg libreoffice-calc-nogui nodejs npm
 )

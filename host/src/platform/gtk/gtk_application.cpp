@@ -6,7 +6,6 @@
 
 #include "platform/gtk/app_actions.hpp"
 #include "platform/gtk/app_context.hpp"
-#include "platform/gtk/download_notices.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/menu_install.hpp"
 #include "platform/platform_app.hpp"
@@ -20,7 +19,6 @@ using gtk::AppContext;
 void onStartup(GApplication*, gpointer data) {
   auto& context = *static_cast<AppContext*>(data);
   gtk::addAppActions(context);
-  gtk::addShowDownloadAction(context.application);
   gtk::installStandardMenu(context.application, context.config);
 }
 
