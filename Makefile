@@ -2,17 +2,34 @@
 SHELL := /bin/bash
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: run test build setup page host bench fuzz lint clean test-host test-unit test-e2e test-host-e2e
 
 setup:
 	@bash scripts/setup.sh
 
-page: setup
+# The page is rebuilt only when one of its inputs is newer than the built page. The list of its
+# source files is rewritten only when it changes, so an added, removed or renamed file counts as
+# a change too. Test files are no input of the page (`make lint` type-checks them).
+PAGE_SOURCES := $(sort $(shell find ui web \( -path ui/testing -o -name '*.test.ts' -o -name '*.test.tsx' \) -prune -o -type f -print))
+PAGE_INPUTS := $(PAGE_SOURCES) package.json package-lock.json tsconfig.json vite.config.ts
+PAGE_LIST := $(BUILD_DIR)/page-inputs.list
+$(shell mkdir -p $(BUILD_DIR) && { printf '%s\n' $(PAGE_INPUTS) | cmp -s - $(PAGE_LIST) || printf '%s\n' $(PAGE_INPUTS) >$(PAGE_LIST); })
+
+dist/index.html: $(PAGE_INPUTS) $(PAGE_LIST) | setup
 	npm run --silent build
 
+page: setup dist/index.html
+
+# Configures only a build tree that lacks the settings below; cmake --build re-runs CMake itself
+# when a CMakeLists.txt or the set of page files changed, and rebuilds only what is out of date.
+CMAKE_CACHE := $(BUILD_DIR)/CMakeCache.txt
 host: page
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSHOTMARK_TESTS=ON >/dev/null
+	@if ! grep -qsx 'SHOTMARK_TESTS:BOOL=ON' $(CMAKE_CACHE) || \
+	    ! grep -qsx 'CMAKE_BUILD_TYPE:STRING=Release' $(CMAKE_CACHE); then \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSHOTMARK_TESTS=ON >/dev/null; \
+	fi
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: host

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Shotmark needs on Debian 12, and nothing twice:
-# every step checks first, so a second run on a ready machine takes a second or two.
+# every step checks first, so a second run on a ready machine takes a fraction of a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,15 +17,20 @@ APT_PACKAGES=(
   # dbus-x11 gives GLib the dbus-launch it starts a session bus with when none is running.
   # pulseaudio is the sound server of the host tests' desktop-like session.
   xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick dbus dbus-x11 pulseaudio
+  # python3-gi plays the desktop's notification server and file manager in the host tests.
+  python3-gi
   # Real readers the export tests open their files with.
   chromium ffmpeg libreoffice-calc-nogui nodejs npm
 )
 
+# One dpkg-query for all of them: a ready machine is checked in a blink.
+declare -A installed=()
+while read -r pkg want ok state; do
+  [[ "$want $ok $state" == "install ok installed" ]] && installed[$pkg]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${APT_PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${APT_PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$pkg")
-  fi
+  [[ -n ${installed[$pkg]:-} ]] || missing+=("$pkg")
 done
 # Node and npm may come from outside Debian's packages; accept any working install.
 if command -v node >/dev/null && command -v npm >/dev/null; then

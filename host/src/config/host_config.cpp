@@ -25,6 +25,7 @@ HostConfig buildHostConfig() {
   window.title = "Shotmark";
   window.innerSize = {1600, 960};
   window.minInnerSize = {1180, 720};
+  window.pageBackground = {0x00, 0x00, 0x00};  // the page's black (html and the contrast theme)
 
   config.defaultWindowIcon = WindowIcon{kDefaultWindowIconRgba};
   config.bundleIcons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",

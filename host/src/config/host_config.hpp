@@ -25,6 +25,14 @@ struct LogicalSize {
   friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
 };
 
+struct RgbColour {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+
+  friend bool operator==(const RgbColour&, const RgbColour&) = default;
+};
+
 // Settings of the one main window. Sizes are logical pixels.
 struct MainWindowSettings {
   std::string label;
@@ -60,6 +68,9 @@ struct MainWindowSettings {
   bool fileDropReporting = true;  // the web view host's own default; nothing listens to it
   bool pageScripting = true;
   bool developerTools = false;
+  // Painted by the window and the web view until the page draws its first frame: the page's
+  // own background under its default theme, so a start never flashes a light surface.
+  RgbColour pageBackground;
 };
 
 struct SecuritySettings {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "downloads/download_name.hpp"
+#include "platform/gtk/download_notices.hpp"
 #include "platform/gtk/test_hooks.hpp"
 
 namespace shotmark::platform::gtk {
@@ -24,7 +25,7 @@ bool pathIsTaken(const fs::path& path) {
 }
 
 gboolean onDecideDestination(WebKitDownload* download, const char* suggested, gpointer data) {
-  reportSuggestedNameForTests(suggested, *static_cast<const LaunchOptions*>(data));
+  reportSuggestedNameForTests(suggested, static_cast<const AppContext*>(data)->options);
   const fs::path folder = downloadFolder();
   std::error_code error;
   fs::create_directories(folder, error);
@@ -39,16 +40,32 @@ gboolean onDecideDestination(WebKitDownload* download, const char* suggested, gp
   return TRUE;
 }
 
+constexpr const char* kFailedKey = "shotmark-download-failed";
+
+void onDownloadFailed(WebKitDownload* download, GError*, gpointer) {
+  g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
+}
+
+// "finished" follows "failed" too (a cancelled download included): only a saved file is told.
+void onDownloadFinished(WebKitDownload* download, gpointer data) {
+  if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr)
+    return;
+  const auto& context = *static_cast<const AppContext*>(data);
+  noticeSavedDownload(G_APPLICATION(context.application),
+                      webkit_download_get_destination(download));
+}
+
 void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), data);
-  watchDownloadForTests(download, *static_cast<const LaunchOptions*>(data));
+  g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(onDownloadFinished), data);
+  watchDownloadForTests(download, static_cast<const AppContext*>(data)->options);
 }
 
 }  // namespace
 
-void connectDownloads(WebKitNetworkSession* session, const LaunchOptions& options) {
-  g_signal_connect(session, "download-started", G_CALLBACK(onDownloadStarted),
-                   const_cast<LaunchOptions*>(&options));
+void connectDownloads(WebKitNetworkSession* session, AppContext& context) {
+  g_signal_connect(session, "download-started", G_CALLBACK(onDownloadStarted), &context);
 }
 
 }  // namespace shotmark::platform::gtk

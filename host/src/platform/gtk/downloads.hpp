@@ -2,12 +2,12 @@
 
 #include <webkit/webkit.h>
 
-#include "startup/launch_options.hpp"
+#include "platform/gtk/app_context.hpp"
 
 namespace shotmark::platform::gtk {
 
-// Lets every download the page starts through and saves it in the user's download folder under
-// its sanitised, non-clobbering name.
-void connectDownloads(WebKitNetworkSession* session, const LaunchOptions& options);
+// Lets every download the page starts through, saves it in the user's download folder under
+// its sanitised, non-clobbering name and tells the user where it went (a desktop notification).
+void connectDownloads(WebKitNetworkSession* session, AppContext& context);
 
 }  // namespace shotmark::platform::gtk

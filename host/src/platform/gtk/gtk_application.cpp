@@ -6,6 +6,7 @@
 
 #include "platform/gtk/app_actions.hpp"
 #include "platform/gtk/app_context.hpp"
+#include "platform/gtk/download_notices.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/menu_install.hpp"
 #include "platform/platform_app.hpp"
@@ -19,6 +20,7 @@ using gtk::AppContext;
 void onStartup(GApplication*, gpointer data) {
   auto& context = *static_cast<AppContext*>(data);
   gtk::addAppActions(context);
+  gtk::addShowDownloadAction(context.application);
   gtk::installStandardMenu(context.application, context.config);
 }
 
@@ -32,9 +34,25 @@ void onActivate(GApplication*, gpointer data) {
   gtk::createMainWindow(context);
 }
 
+// With no session bus address in the environment, GLib finds the display's bus itself, starting
+// one with dbus-launch if need be, but only for this process: WebKit's sandboxed web process
+// reads the address from the environment, cannot start a bus, and says so on the terminal (its
+// media session wants one whenever a song plays). Putting the address GLib finds in the
+// environment gives every process the app starts the same bus. Runs before GTK starts any
+// thread, since changing the environment is not thread-safe. A bus that cannot be found is left
+// to registration, which reports it.
+void shareSessionBusAddress() {
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
+    return;
+  g_autofree char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (address != nullptr)
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", address, TRUE);
+}
+
 }  // namespace
 
 int runApplication(const HostConfig& config, const LaunchOptions& options) {
+  shareSessionBusAddress();
   if (!gtk_init_check()) {
     fatal(
         "error while running the application: cannot open a display "

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/app_origin.hpp"
+#include "platform/gtk/page_background.hpp"
 #include "platform/gtk/test_hooks.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/window_icon.hpp"
@@ -76,6 +77,7 @@ void createMainWindow(AppContext& context) {
   if (view == nullptr)
     fatal("Failed to setup app: the web view could not be created");
   context.view = view;
+  paintPageBackground(window, view, settings.pageBackground);
   gtk_widget_set_hexpand(GTK_WIDGET(view), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(view), TRUE);
   gtk_window_set_child(window, GTK_WIDGET(view));

@@ -64,7 +64,7 @@ WebKitWebView* createWebView(AppContext& context) {
   registerAppScheme(webContext);
 
   context.networkSession = createNetworkSession(context);
-  connectDownloads(context.networkSession.get(), context.options);
+  connectDownloads(context.networkSession.get(), context);
 
   g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, window.developerTools);
