@@ -6,6 +6,7 @@
 
 #include "assets/asset_request.hpp"
 #include "assets/asset_resolver.hpp"
+#include "assets/content_type.hpp"
 #include "bundle_test_support.hpp"
 
 namespace shotmark {
@@ -87,6 +88,47 @@ INSTANTIATE_TEST_SUITE_P(
         // very long paths
         ServeCase{"shotmark://localhost/" + kLongPath, "index.html", "text/html"},
         ServeCase{"shotmark://localhost/" + kLongPath + "/", "index.html", "text/html"}));
+
+// Requests read the type the generator stored instead of sniffing the decompressed file. Every
+// answer, fallbacks included, must still be what the content-type rule gives the served bytes
+// under the requested name: a fallback page without an HTML signature takes the requested name's
+// extension, and a requested ".svg" name always goes by extension.
+TEST(AssetServing, StoredTypesGiveWhatTheRuleGivesTheServedBytes) {
+  HandMadeBundle untagged;  // pages whose first bytes match no signature
+  untagged.file("/index.html", "plain words, no tag")
+      .file("/notes.css.html", "notes")
+      .file("/guide/index.html", "guide")
+      .file("/tagged.html", "<p>tagged")
+      .file("/logo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))
+      .file("/sheet.svg", "<html>not really svg");
+
+  const std::vector<std::string> fallbackPaths = {
+      "/",          "/missing.svg", "/missing.css", "/missing.js", "/missing.png", "/deep/link",
+      "/assets/",   "/about",       "/about.css",   "/docs",       "/docs.json",   "/notes.css",
+      "/notes.svg", "/guide",       "/guide.js",    "/tagged",     "/tagged.svg",  "/README"};
+  for (EmbeddedBundle bundle : {appBundle(), fixtureBundle(), untagged.view()}) {
+    std::vector<std::string> paths = fallbackPaths;
+    for (const BundleEntry& entry : bundle)
+      paths.emplace_back(entry.key);
+    for (const std::string& path : paths) {
+      const AssetResult result = resolveAsset(bundle, path);
+      ASSERT_TRUE(std::holds_alternative<ResolvedAsset>(result)) << path;
+      const ResolvedAsset& asset = std::get<ResolvedAsset>(result);
+      EXPECT_EQ(asset.contentType, contentTypeFor(asset.body, assetNameFor(path))) << path;
+    }
+  }
+  // The cases where the requested name decides, spelled out.
+  const auto typeOf = [&](std::string_view path) {
+    return std::get<ResolvedAsset>(resolveAsset(untagged.view(), path)).contentType;
+  };
+  EXPECT_EQ(typeOf("/notes.css"), "text/css");
+  EXPECT_EQ(typeOf("/missing.js"), "text/javascript");
+  EXPECT_EQ(typeOf("/tagged.svg"), "image/svg+xml");
+  EXPECT_EQ(typeOf("/tagged"), "text/html");
+  EXPECT_EQ(typeOf("/logo.png"), "image/png");
+  EXPECT_EQ(std::get<ResolvedAsset>(resolveAsset(fixtureBundle(), "/missing.svg")).contentType,
+            "image/svg+xml");
+}
 
 TEST(AssetServing, IdenticalIconsShareStoredBytes) {
   const BundleEntry* icon = findBundleEntry(fixtureBundle(), "/app-icon-192.png");

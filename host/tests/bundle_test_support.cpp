@@ -6,6 +6,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "assets/brotli_stream.hpp"
+#include "assets/content_type.hpp"
+#include "assets/served_bytes.hpp"
+
 namespace shotmark::testing {
 
 std::vector<std::uint8_t> brotliCompress(const std::string& raw) {
@@ -42,8 +46,15 @@ HandMadeBundle& HandMadeBundle::stored(const std::string& key, std::vector<std::
 
 EmbeddedBundle HandMadeBundle::view() {
   entries_.clear();
-  for (const auto& [key, bytes] : storage_)
-    entries_.push_back({key, bytes});  // map order = sorted
+  for (const auto& [key, bytes] : storage_) {  // map order = sorted
+    // The type the bundle generator would store; bytes that do not decompress get none.
+    FileContentType contentType;
+    if (std::optional<std::vector<std::uint8_t>> raw = brotliDecompress(bytes)) {
+      const std::string_view name = std::string_view(key).substr(key.starts_with('/') ? 1 : 0);
+      contentType = fileContentType(servedBytes(key, std::move(*raw)), name);
+    }
+    entries_.push_back({key, bytes, contentType});
+  }
   return entries_;
 }
 

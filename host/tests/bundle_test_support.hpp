@@ -19,7 +19,8 @@ std::string asText(const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
 
 // A bundle built at run time; keys map to stored (already compressed or deliberately corrupt)
-// bytes. Keeps its storage alive as long as it lives.
+// bytes, with content types decided as the bundle generator decides them. Keeps its storage
+// alive as long as it lives.
 class HandMadeBundle {
  public:
   // Stores `raw` compressed.

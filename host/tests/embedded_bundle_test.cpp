@@ -8,7 +8,9 @@
 #include <string>
 
 #include "assets/brotli_stream.hpp"
+#include "assets/content_type.hpp"
 #include "assets/embedded_bundle.hpp"
+#include "assets/served_bytes.hpp"
 #include "bundle_test_support.hpp"
 
 namespace shotmark {
@@ -45,6 +47,33 @@ TEST(GeneratedBundle, PageTableRoundTripsTheDistFolder) {
 
 TEST(GeneratedBundle, FixtureTableRoundTripsItsFolder) {
   expectBundleMatchesFolder(testing::fixtureBundle(), SHOTMARK_TEST_FIXTURE_DIR);
+}
+
+// The generator decides each file's type once; it must be the type the content-type rule gives
+// the served bytes under the file's own name, for every file of the built page.
+TEST(GeneratedBundle, StoredTypesAreWhatTheRuleGivesTheServedBytes) {
+  for (EmbeddedBundle bundle : {appBundle(), testing::fixtureBundle()}) {
+    for (const BundleEntry& entry : bundle) {
+      std::optional<std::vector<std::uint8_t>> raw = brotliDecompress(entry.stored);
+      ASSERT_TRUE(raw.has_value()) << entry.key;
+      const std::vector<std::uint8_t> served = servedBytes(entry.key, std::move(*raw));
+      EXPECT_EQ(entry.contentType.type, contentTypeFor(served, entry.key.substr(1))) << entry.key;
+      EXPECT_FALSE(entry.contentType.type.empty()) << entry.key;
+    }
+  }
+  // The page's own files: signatures for the page and the PNGs, the name for everything else.
+  const auto storedType = [](std::string_view key) {
+    const BundleEntry* entry = findBundleEntry(appBundle(), key);
+    return entry != nullptr ? entry->contentType : FileContentType{};
+  };
+  EXPECT_EQ(storedType("/index.html").type, "text/html");
+  EXPECT_TRUE(storedType("/index.html").fromSignature);
+  EXPECT_EQ(storedType("/app-icon-192.png").type, "image/png");
+  EXPECT_TRUE(storedType("/app-icon-192.png").fromSignature);
+  EXPECT_EQ(storedType("/sw.js").type, "text/javascript");
+  EXPECT_FALSE(storedType("/sw.js").fromSignature);
+  EXPECT_EQ(storedType("/favicon.svg").type, "image/svg+xml");
+  EXPECT_FALSE(storedType("/favicon.svg").fromSignature);
 }
 
 TEST(GeneratedBundle, KeysAreSortedAndLookupIsExact) {

@@ -5,7 +5,8 @@
 // Reads every file under the page folder, compresses each distinct content once with Brotli at
 // quality 11 and writes a C++ source that defines the bundle function (by default
 // shotmark::appBundle) over a constexpr table sorted by key ("/path/inside/folder"). Files with
-// identical content share one stored array.
+// identical content share one stored array. Each entry also carries the content type its file is
+// served with, decided here once from the served bytes and the key, so requests never sniff.
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/content_type.hpp"
+#include "assets/served_bytes.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,6 +30,7 @@ namespace {
 struct SourceFile {
   std::string key;
   std::size_t blob = 0;  // index into the distinct contents
+  shotmark::FileContentType contentType;
 };
 
 struct Blob {
@@ -118,7 +123,12 @@ std::string generate(const fs::path& root, const std::string& qualifiedName) {
     auto [it, inserted] = blobByContent.try_emplace(raw, blobs.size());
     if (inserted)
       blobs.push_back({raw, compress(raw)});
-    files.push_back({keyFor(root, path), it->second});
+    std::string key = keyFor(root, path);
+    const std::vector<std::uint8_t> served =
+        shotmark::servedBytes(key, std::vector<std::uint8_t>(raw.begin(), raw.end()));
+    const shotmark::FileContentType contentType =
+        shotmark::fileContentType(served, std::string_view(key).substr(1));
+    files.push_back({std::move(key), it->second, contentType});
   }
   std::sort(files.begin(), files.end(),
             [](const SourceFile& a, const SourceFile& b) { return a.key < b.key; });
@@ -150,7 +160,9 @@ std::string generate(const fs::path& root, const std::string& qualifiedName) {
   out << "constexpr std::array<shotmark::BundleEntry, " << files.size() << "> kEntries = {{\n";
   for (const SourceFile& file : files) {
     out << "    {std::string_view(" << cppStringLiteral(file.key) << ", " << file.key.size()
-        << "), kStored" << file.blob << "},\n";
+        << "), kStored" << file.blob << ", {"
+        << cppStringLiteral(std::string(file.contentType.type)) << ", "
+        << (file.contentType.fromSignature ? "true" : "false") << "}},\n";
   }
   out << "}};\n\n"
       << "// Lookup is a binary search: the keys must be strictly increasing.\n"

@@ -6,7 +6,7 @@
 #include "assets/brotli_stream.hpp"
 #include "assets/content_type.hpp"
 #include "assets/percent_decode.hpp"
-#include "assets/utf8_lossy.hpp"
+#include "assets/served_bytes.hpp"
 
 namespace shotmark {
 namespace {
@@ -16,18 +16,18 @@ void write(const LogSink& log, LogLevel level, const std::string& line) {
     log(level, line);
 }
 
-std::optional<std::vector<std::uint8_t>> decompressKey(EmbeddedBundle bundle,
-                                                       std::string_view key) {
-  const BundleEntry* entry = findBundleEntry(bundle, key);
-  if (entry == nullptr)
-    return std::nullopt;
-  return brotliDecompress(entry->stored);  // a corrupt entry counts as missing
-}
-
-std::vector<std::uint8_t> asUtf8Text(const std::vector<std::uint8_t>& bytes) {
-  const std::string text =
-      utf8Lossy(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  return {text.begin(), text.end()};
+// The type of `entry` served under the requested `name`, the same as contentTypeFor(served
+// bytes, name) without looking at the bytes. Under the file's own name it is the stored type. A
+// fallback serves the file under another name: a type its bytes decided still holds, except that
+// names ending in ".svg" always go by extension; a type its own name decided gives way to the
+// requested name's extension.
+std::string_view servedContentType(const BundleEntry& entry, std::string_view name) {
+  const FileContentType& stored = entry.contentType;
+  if (entry.key.starts_with('/') && entry.key.substr(1) == name)
+    return stored.type;
+  if (stored.fromSignature && !name.ends_with(".svg"))
+    return stored.type;
+  return contentTypeForExtension(name);
 }
 
 }  // namespace
@@ -61,13 +61,14 @@ AssetResult resolveAsset(EmbeddedBundle bundle, std::string_view path, const Log
   for (const Attempt& attempt : attempts) {
     if (!attempt.fallbackNotice.empty())
       write(log, LogLevel::Debug, attempt.fallbackNotice);
-    std::optional<std::vector<std::uint8_t>> bytes = decompressKey(bundle, attempt.key);
-    if (!bytes)
+    const BundleEntry* entry = findBundleEntry(bundle, attempt.key);
+    if (entry == nullptr)
       continue;
-    std::vector<std::uint8_t> body =
-        attempt.key.ends_with(".html") ? asUtf8Text(*bytes) : std::move(*bytes);
-    std::string contentType(contentTypeFor(body, name));
-    return ResolvedAsset{std::move(body), std::move(contentType)};
+    std::optional<std::vector<std::uint8_t>> bytes = brotliDecompress(entry->stored);
+    if (!bytes)
+      continue;  // a corrupt entry counts as missing
+    return ResolvedAsset{servedBytes(attempt.key, std::move(*bytes)),
+                         std::string(servedContentType(*entry, name))};
   }
 
   AssetNotFound failure{"asset not found: " + name};

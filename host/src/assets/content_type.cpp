@@ -181,13 +181,17 @@ std::string_view contentTypeForExtension(std::string_view name) {
   return "text/html";
 }
 
+FileContentType fileContentType(Bytes content, std::string_view name) {
+  if (!name.ends_with(".svg")) {
+    const std::string_view sniffed = sniffContentType(content);
+    if (!sniffed.empty() && sniffed != "text/plain")
+      return {sniffed, true};
+  }
+  return {contentTypeForExtension(name), false};
+}
+
 std::string_view contentTypeFor(Bytes content, std::string_view name) {
-  if (name.ends_with(".svg"))
-    return contentTypeForExtension(name);
-  const std::string_view sniffed = sniffContentType(content);
-  if (!sniffed.empty() && sniffed != "text/plain")
-    return sniffed;
-  return contentTypeForExtension(name);
+  return fileContentType(content, name).type;
 }
 
 }  // namespace shotmark
