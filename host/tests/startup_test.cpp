@@ -23,10 +23,6 @@ TEST(HostConfig, HoldsTheApplicationSettings) {
   EXPECT_EQ(config.version.text(), "0.1.0");
   EXPECT_EQ(config.identifier, "app.shotmark.shotmark");
   EXPECT_TRUE(config.identifier.ends_with(".shotmark"));
-  EXPECT_EQ(config.description, "Shotmark desktop wrapper");
-  EXPECT_FALSE(config.security.contentSecurityPolicy.has_value());
-  EXPECT_FALSE(config.security.scriptMessageChannels);
-  EXPECT_EQ(config.frontendDist, "../dist");
 
   const MainWindowSettings& window = config.mainWindow;
   EXPECT_EQ(window.label, "main");
@@ -35,15 +31,9 @@ TEST(HostConfig, HoldsTheApplicationSettings) {
   EXPECT_EQ(window.innerSize, (LogicalSize{1600, 960}));
   EXPECT_EQ(window.minInnerSize, (LogicalSize{1180, 720}));
   EXPECT_FALSE(window.maxInnerSize.has_value());
-  EXPECT_TRUE(window.createdAtStart && window.centred && window.resizable && window.maximizable &&
-              window.minimizable && window.closable && window.decorated && window.visibleAtStart &&
-              window.focusedAtStart && window.canTakeFocus && window.shadow &&
-              window.followsSystemAppearance && window.linkPreviews && window.fileDropReporting &&
+  EXPECT_TRUE(window.centred && window.resizable && window.closable && window.decorated &&
               window.pageScripting);
-  EXPECT_FALSE(window.keepInsideScreen || window.fullScreenAtStart || window.maximizedAtStart ||
-               window.alwaysOnTop || window.alwaysOnBottom || window.onAllWorkspaces ||
-               window.transparent || window.contentProtected || window.hiddenFromTaskSwitcher ||
-               window.firstClickReachesPage || window.pageZoomShortcuts || window.developerTools);
+  EXPECT_FALSE(window.maximizedAtStart || window.fullScreenAtStart || window.developerTools);
 
   EXPECT_EQ(config.defaultWindowIcon.rgba.size(), 4096u);
   int opaque = 0;
@@ -51,7 +41,6 @@ TEST(HostConfig, HoldsTheApplicationSettings) {
     opaque += config.defaultWindowIcon.rgba[i] == 0xFF;
   }
   EXPECT_GT(opaque, 32 * 32 / 2) << "the icon artwork fills most of its square";
-  EXPECT_EQ(config.bundleIcons.size(), 5u);
 }
 
 TEST(ConfigThread, BuildsOnANamedThreadWithAnEightMebibyteStack) {

@@ -17,7 +17,6 @@ HostConfig buildHostConfig() {
   config.productName = "Shotmark";
   config.version = {0, 1, 0};
   config.identifier = "app.shotmark.shotmark";
-  config.description = "Shotmark desktop wrapper";
 
   MainWindowSettings& window = config.mainWindow;
   window.label = "main";
@@ -28,10 +27,7 @@ HostConfig buildHostConfig() {
   window.pageBackground = {0x00, 0x00, 0x00};  // the page's black (html and the contrast theme)
 
   config.defaultWindowIcon = WindowIcon{kDefaultWindowIconRgba};
-  config.bundleIcons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                        "icons/icon.icns", "icons/icon.ico"};
   config.developmentServer = SHOTMARK_DEV_SERVER;
-  config.frontendDist = "../dist";
   return config;
 }
 

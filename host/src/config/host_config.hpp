@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace shotmark {
 
@@ -33,51 +32,26 @@ struct RgbColour {
   friend bool operator==(const RgbColour&, const RgbColour&) = default;
 };
 
-// Settings of the one main window. Sizes are logical pixels.
+// Settings of the one main window, each applied by the platform backend. Sizes are logical
+// pixels.
 struct MainWindowSettings {
-  std::string label;
-  std::string page;  // path inside the embedded bundle, loaded under the app origin
-  bool createdAtStart = true;
+  std::string label;  // the window widget's name
+  std::string page;   // path inside the embedded bundle, loaded under the app origin
   std::string title;
   LogicalSize innerSize;
   LogicalSize minInnerSize;
   std::optional<LogicalSize> maxInnerSize;
-  bool centred = true;
-  bool keepInsideScreen = false;
+  bool centred = true;  // placed in the middle of the primary display's work area
   bool resizable = true;
-  bool maximizable = true;
-  bool minimizable = true;
   bool closable = true;
   bool decorated = true;
-  bool visibleAtStart = true;
-  bool focusedAtStart = true;
-  bool fullScreenAtStart = false;
   bool maximizedAtStart = false;
-  bool alwaysOnTop = false;
-  bool alwaysOnBottom = false;
-  bool onAllWorkspaces = false;
-  bool canTakeFocus = true;
-  bool transparent = false;
-  bool shadow = true;
-  bool contentProtected = false;
-  bool hiddenFromTaskSwitcher = false;
-  bool followsSystemAppearance = true;  // light or dark as the desktop is set
-  bool firstClickReachesPage = false;   // a click on an inactive window only activates it
-  bool pageZoomShortcuts = false;
-  bool linkPreviews = true;
-  bool fileDropReporting = true;  // the web view host's own default; nothing listens to it
+  bool fullScreenAtStart = false;
   bool pageScripting = true;
   bool developerTools = false;
   // Painted by the window and the web view until the page draws its first frame: the page's
   // own background under its default theme, so a start never flashes a light surface.
   RgbColour pageBackground;
-};
-
-struct SecuritySettings {
-  // No content security policy: responses carry no policy header, HTML is served unchanged.
-  std::optional<std::string> contentSecurityPolicy;
-  // The page gets no script message channel and no host API object.
-  bool scriptMessageChannels = false;
 };
 
 struct WindowIcon {
@@ -92,13 +66,9 @@ struct HostConfig {
   std::string productName;
   Version version;
   std::string identifier;  // reverse-domain, last label "shotmark"
-  std::string description;
   MainWindowSettings mainWindow;
-  SecuritySettings security;
   WindowIcon defaultWindowIcon;
-  std::vector<std::string> bundleIcons;  // packaged icon set, relative to the repository
-  std::string developmentServer;         // empty unless this is a development build
-  std::string frontendDist;              // folder the embedded bundle is made from
+  std::string developmentServer;  // empty unless this is a development build
 };
 
 HostConfig buildHostConfig();

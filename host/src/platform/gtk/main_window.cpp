@@ -88,6 +88,12 @@ void createMainWindow(AppContext& context) {
   g_signal_connect_after(widget, "realize", G_CALLBACK(onRealize), &context);
   g_signal_connect(widget, "destroy", G_CALLBACK(onDestroy), &context);
 
+  // Both take effect when the window is first shown.
+  if (settings.maximizedAtStart)
+    gtk_window_maximize(window);
+  if (settings.fullScreenAtStart)
+    gtk_window_fullscreen(window);
+
   webkit_web_view_load_uri(view, startUrl(context.config).c_str());
   gtk_window_present(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
