@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
 import { WaveformWorkspace } from '../workspace/WaveformWorkspace';
-import { useDraftPersistence } from './autosave/useDraftPersistence';
+import { AutosaveController } from './autosave/autosaveController';
 import { readClickModePreference, readThemePreference } from './autosave/preferences';
 import { ConfirmModal } from '../screens/ConfirmModal';
 import { NUKE_CONFIRM_TEXTS, replaceConfirmTexts } from '../screens/confirmTexts';
@@ -50,12 +50,18 @@ export function AppShell(props: AppShellProps) {
   );
   const state = useStoreState(controller);
 
+  const [autosave] = useState(
+    () => new AutosaveController(controller.store, controller.installObjectUrl),
+  );
+
   useEffect(() => {
     controller.start();
-    return () => controller.teardown();
-  }, [controller]);
-
-  useDraftPersistence(state, controller.update, controller.installObjectUrl);
+    autosave.start();
+    return () => {
+      autosave.dispose();
+      controller.teardown();
+    };
+  }, [controller, autosave]);
   useInstallEvents(controller.update);
 
   const [callbacks] = useState(() => ({

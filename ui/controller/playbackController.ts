@@ -14,6 +14,7 @@ import {
 } from './operations/playback';
 import { PLAYER_EVENTS, isIgnorablePreviewFailure, startPlayer, type Player } from './player';
 import { SpaceKeyTracker } from './spaceKey';
+import { LatestRun } from '../lib/latestRun';
 import type { ShellStore } from './store';
 
 /** The longest one pass of the preview loop plays before it starts again. */
@@ -22,8 +23,6 @@ export const PREVIEW_WINDOW_MS = 3000;
 /** The preview loop while a cue's dot is dragged along the waveform. */
 export interface ScrubLoop {
   active: boolean;
-  /** Raised by every start and stop; pending work carrying an older token does nothing. */
-  loopToken: number;
   markerId: string | null;
   time: number;
 }
@@ -37,10 +36,14 @@ export class PlaybackController {
   readonly space: SpaceKeyTracker;
   private player: Player | null = null;
   private detachPlayerEvents: (() => void) | null = null;
-  private loop: ScrubLoop = { active: false, loopToken: 0, markerId: null, time: 0 };
+  private loop: ScrubLoop = { active: false, markerId: null, time: 0 };
+  /** One run per loop start; stopping or restarting the loop aborts what the older run waits on. */
+  private readonly loopRuns = new LatestRun();
+  /** Aborted at teardown: a player's late answer then changes nothing. */
+  private readonly lifetime = new LatestRun();
+  private readonly alive = this.lifetime.begin();
   private restartTimer: ReturnType<typeof setTimeout> | null = null;
   private frame: number | null = null;
-  private disposed = false;
 
   constructor(private readonly store: ShellStore) {
     this.space = new SpaceKeyTracker({
@@ -120,11 +123,11 @@ export class PlaybackController {
     }
     startPlayer(player).then(
       () => {
-        if (this.disposed) return;
+        if (this.alive.aborted) return;
         this.store.update((s) => (s.errorText === null ? s : { ...s, errorText: null }));
       },
       (error: unknown) => {
-        if (this.disposed) return;
+        if (this.alive.aborted) return;
         this.store.update((s) => ({ ...s, errorText: failureMessage(error, PLAY_FAILED) }));
       },
     );
@@ -141,7 +144,7 @@ export class PlaybackController {
   /** Copies the player's position and running state into the state. */
   refreshFromPlayer(): void {
     const player = this.player;
-    if (!player || this.disposed) return;
+    if (!player || this.alive.aborted) return;
     const time = player.currentTime;
     const playing = !player.paused;
     this.store.update((s) =>
@@ -153,14 +156,14 @@ export class PlaybackController {
 
   private requestFrame(): void {
     this.cancelFrame();
-    if (this.disposed) return;
+    if (this.alive.aborted) return;
     this.frame = requestAnimationFrame(this.onFrame);
   }
 
   private readonly onFrame = (): void => {
     this.frame = null;
     this.refreshFromPlayer();
-    if (this.player && !this.player.paused && !this.disposed) {
+    if (this.player && !this.player.paused && !this.alive.aborted) {
       this.frame = requestAnimationFrame(this.onFrame);
     }
   };
@@ -191,59 +194,59 @@ export class PlaybackController {
     this.restartTimer = null;
   }
 
-  private isCurrent(token: number): boolean {
-    return this.loop.active && this.loop.loopToken === token && !this.disposed;
+  private isCurrent(run: AbortSignal): boolean {
+    return this.loop.active && !run.aborted && !this.alive.aborted;
   }
 
   startPreviewAt(id: string, time: number): void {
     const t = clampToSong(this.store.getState(), time);
-    const token = this.loop.loopToken + 1;
-    this.loop = { active: true, loopToken: token, markerId: id, time: t };
+    const run = this.loopRuns.begin();
+    this.loop = { active: true, markerId: id, time: t };
     this.clearRestartTimer();
     const player = this.player;
     if (player && !player.paused) {
       // Already sounding: jump without a pause so the sound stays continuous while dragging.
       player.currentTime = t;
       this.setPlayhead(t);
-      this.schedulePreviewRestart(token);
+      this.schedulePreviewRestart(run);
     } else {
-      this.playPreviewSegment(token, t);
+      this.playPreviewSegment(run, t);
     }
   }
 
-  playPreviewSegment(token: number, time: number): void {
+  playPreviewSegment(run: AbortSignal, time: number): void {
     if (!this.hasSong()) return;
     const t = clampToSong(this.store.getState(), time);
-    if (!this.isCurrent(token)) return;
+    if (!this.isCurrent(run)) return;
     const player = this.player!;
     player.pause();
     player.currentTime = t;
     this.setPlayhead(t);
     startPlayer(player).then(
       () => {
-        if (!this.isCurrent(token)) return;
+        if (!this.isCurrent(run)) return;
         this.store.update((s) =>
           s.errorText === null && s.isPlaying ? s : { ...s, errorText: null, isPlaying: true },
         );
-        this.schedulePreviewRestart(token);
+        this.schedulePreviewRestart(run);
       },
       (error: unknown) => {
-        if (!this.isCurrent(token) || isIgnorablePreviewFailure(error)) return;
+        if (!this.isCurrent(run) || isIgnorablePreviewFailure(error)) return;
         this.store.update((s) => ({ ...s, errorText: failureMessage(error, PREVIEW_FAILED) }));
       },
     );
   }
 
-  schedulePreviewRestart(token: number): void {
+  schedulePreviewRestart(run: AbortSignal): void {
     this.clearRestartTimer();
-    if (!this.hasSong() || !this.isCurrent(token)) return;
+    if (!this.hasSong() || !this.isCurrent(run)) return;
     const duration = this.store.getState().loadedAudio!.duration;
     const remaining = Math.max(0, (duration - this.loop.time) * 1000);
     if (remaining === 0) return;
     this.restartTimer = setTimeout(
       () => {
         this.restartTimer = null;
-        if (this.isCurrent(token)) this.playPreviewSegment(token, this.loop.time);
+        if (this.isCurrent(run)) this.playPreviewSegment(run, this.loop.time);
       },
       Math.min(PREVIEW_WINDOW_MS, remaining),
     );
@@ -257,9 +260,9 @@ export class PlaybackController {
     const wasActive = this.loop.active;
     this.clearRestartTimer();
     const state = this.store.getState();
+    this.loopRuns.cancel();
     this.loop = {
       active: false,
-      loopToken: this.loop.loopToken + 1,
       markerId: null,
       time: time !== undefined ? clampToSong(state, time) : this.loop.time,
     };
@@ -306,6 +309,6 @@ export class PlaybackController {
     this.cancelFrame();
     this.attachPlayer(null);
     this.space.blur();
-    this.disposed = true;
+    this.lifetime.close();
   }
 }

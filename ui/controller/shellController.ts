@@ -1,4 +1,5 @@
 import { clearDraft } from './autosave/draftStore';
+import { LatestRun } from '../lib/latestRun';
 import { browserEnv, type OperationEnv } from './env';
 import { beginLoad, failLoad, installLoadedAudio } from './operations/loading';
 import * as markerOps from './operations/markers';
@@ -44,8 +45,8 @@ export class ShellController {
   private readonly deps: ShellDeps;
   private objectUrl: string | null = null;
   private nukeTimer: ReturnType<typeof setTimeout> | null = null;
-  /** Raised by every load; a decode that finishes after a newer load began is dropped. */
-  private loadSequence = 0;
+  /** One run per load: a decode that finishes after a newer load began (or teardown) is dropped. */
+  private readonly loads = new LatestRun();
   private fileInput: HTMLInputElement | null = null;
   /** The song chosen while the board held notes, until the user answers. */
   private pendingReplaceFile: File | null = null;
@@ -53,7 +54,6 @@ export class ShellController {
   private playerSource: string | null = null;
   private unsubscribe: (() => void) | null = null;
   private started = false;
-  private disposed = false;
 
   constructor(initial: AppState, deps: Partial<ShellDeps> = {}) {
     this.deps = { ...browserDeps(), ...deps };
@@ -67,7 +67,7 @@ export class ShellController {
 
   /** Starts listening to the window. */
   start(): void {
-    if (this.started || this.disposed) return;
+    if (this.started || this.loads.isClosed) return;
     this.started = true;
     const win = this.deps.window;
     win?.addEventListener('keydown', this.playback.space.keyDown);
@@ -77,8 +77,8 @@ export class ShellController {
 
   /** Releases timers, the temporary URL, listeners and pending frames. */
   teardown(): void {
-    if (this.disposed) return;
-    this.disposed = true;
+    if (this.loads.isClosed) return;
+    this.loads.close();
     const win = this.deps.window;
     win?.removeEventListener('keydown', this.playback.space.keyDown);
     win?.removeEventListener('keyup', this.playback.space.keyUp);
@@ -89,7 +89,6 @@ export class ShellController {
     this.unsubscribe = null;
     if (this.objectUrl !== null) this.deps.revokeObjectURL(this.objectUrl);
     this.objectUrl = null;
-    this.loadSequence += 1;
   }
 
   /**
@@ -168,18 +167,18 @@ export class ShellController {
   };
 
   async loadAudioFile(file: File): Promise<void> {
-    if (this.disposed) return;
-    const sequence = ++this.loadSequence;
+    if (this.loads.isClosed) return;
+    const run = this.loads.begin();
     this.playback.stopPreview();
     this.store.update((s) => beginLoad(s, file.name));
     let envelope: PeakEnvelope;
     try {
       envelope = await this.deps.decode(file);
     } catch (error) {
-      if (sequence === this.loadSequence) this.store.update((s) => failLoad(s, error));
+      if (!run.aborted) this.store.update((s) => failLoad(s, error));
       return;
     }
-    if (sequence !== this.loadSequence) return;
+    if (run.aborted) return;
     const objectUrl = this.installObjectUrl(file);
     this.store.update((s) =>
       installLoadedAudio(s, {

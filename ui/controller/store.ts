@@ -14,7 +14,8 @@ export interface SubscribableStore extends ShellStore {
 /**
  * A store whose `update` applies the function to the latest state at once, so successive
  * updates in one turn compose. An update that returns the same object changes nothing and
- * notifies no one (the per-frame refresh relies on that while the playhead is still).
+ * notifies no one (the per-frame refresh relies on that while the playhead is still). A listener
+ * may update the store itself; no listener is told of a state older than one it has seen.
  */
 export function createShellStore(initial: AppState): SubscribableStore {
   let state = initial;
@@ -25,7 +26,11 @@ export function createShellStore(initial: AppState): SubscribableStore {
       const next = fn(state);
       if (next === state) return;
       state = next;
-      for (const listener of [...listeners]) listener(next);
+      for (const listener of [...listeners]) {
+        listener(next);
+        // A listener's own update has already told every listener about a newer state.
+        if (state !== next) return;
+      }
     },
     subscribe(listener) {
       listeners.add(listener);

@@ -1,6 +1,3 @@
-import { render } from 'preact';
-import { useLayoutEffect, useState } from 'preact/hooks';
-import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { initialState, type AppState } from '../state';
 import { createShellStore, type SubscribableStore } from '../store';
@@ -15,7 +12,7 @@ import {
 } from '../../testing/draftFixtures';
 import { cue } from '../../testing/fixtures';
 import { readThemePreference } from './preferences';
-import { useDraftPersistence } from './useDraftPersistence';
+import { AutosaveController } from './autosaveController';
 
 vi.mock('./draftStore', async (importOriginal) => {
   const actual = await importOriginal<typeof import('./draftStore')>();
@@ -32,36 +29,45 @@ const takeStoredDraft = vi.mocked(draftStore.takeStoredDraft);
 const ARMED = 'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.';
 
 let store: SubscribableStore;
-let container: HTMLElement;
+let autosave: AutosaveController | null = null;
 let installObjectUrl: ReturnType<typeof vi.fn<(blob: Blob) => string>>;
 
-function Harness() {
-  const [state, setState] = useState(() => store.getState());
-  useLayoutEffect(() => store.subscribe(setState), []);
-  useDraftPersistence(state, store.update, installObjectUrl);
-  return null;
+function startAutosave(): void {
+  autosave = new AutosaveController(store, installObjectUrl);
+  autosave.start();
+}
+
+function stopAutosave(): void {
+  autosave?.dispose();
+  autosave = null;
+}
+
+/** Runs one step of the test and lets the promises it started settle. */
+async function step(fn: () => unknown): Promise<void> {
+  await fn();
+  await Promise.resolve();
 }
 
 /** Lets the database's own tasks (which run on real macrotasks) finish. */
 async function settleDatabase(): Promise<void> {
-  await act(async () => {
+  await step(async () => {
     for (let i = 0; i < 30; i += 1) await new Promise<void>((resolve) => setImmediate(resolve));
   });
 }
 
 async function mount(state: AppState): Promise<void> {
   store = createShellStore(state);
-  await act(() => render(<Harness />, container));
+  await step(startAutosave);
   // The restore at start reads the (usually empty) store.
   await settleDatabase();
 }
 
 async function change(fn: (s: AppState) => AppState): Promise<void> {
-  await act(() => store.update(fn));
+  await step(() => store.update(fn));
 }
 
 async function advance(ms: number): Promise<void> {
-  await act(() => {
+  await step(() => {
     vi.advanceTimersByTime(ms);
   });
   await settleDatabase();
@@ -112,11 +118,10 @@ beforeEach(() => {
   saveDraft.mockClear();
   takeStoredDraft.mockClear();
   installObjectUrl = vi.fn<(blob: Blob) => string>(() => 'blob:restored');
-  container = document.createElement('div');
 });
 
 afterEach(async () => {
-  await act(() => render(null, container));
+  await step(stopAutosave);
   vi.useRealTimers();
 });
 
@@ -234,7 +239,7 @@ describe('the debounced write', () => {
     await advance(900);
     expect(store.getState().isAutosaving).toBe(true);
     await change(typeKey('d'));
-    await act(async () => slow.resolve());
+    await step(async () => slow.resolve());
     expect(store.getState()).toMatchObject({ isAutosaving: true, savedAt: null });
 
     await advance(900);
@@ -296,9 +301,9 @@ describe('the debounced write', () => {
     const slow = deferred();
     saveDraft.mockImplementationOnce(() => slow.promise);
     await advance(900);
-    await act(() => render(null, container));
+    await step(stopAutosave);
     const before = store.getState();
-    await act(async () => slow.resolve());
+    await step(async () => slow.resolve());
     expect(store.getState()).toBe(before);
   });
 });
@@ -315,7 +320,7 @@ describe('restoring at start', () => {
       errorText: 'earlier problem',
     });
     store.subscribe(updates);
-    await act(() => render(<Harness />, container));
+    await step(startAutosave);
     await settleDatabase();
 
     expect(installObjectUrl).toHaveBeenCalledExactlyOnceWith(draft.audioBlob);
@@ -371,7 +376,7 @@ describe('restoring at start', () => {
   async function storedRecords(): Promise<Record<string, unknown>> {
     const db = await draftStore.openDraftStore();
     const store = db.transaction('sessions').objectStore('sessions');
-    const read = <T,>(request: IDBRequest<T>) =>
+    const read = <T>(request: IDBRequest<T>) =>
       new Promise<T>((resolve) => {
         request.onsuccess = () => resolve(request.result);
       });
@@ -472,10 +477,10 @@ describe('restoring at start', () => {
       return inspect(storedDraft()).result;
     });
     store = createShellStore(initialState('contrast', 'quick', false));
-    await act(() => render(<Harness />, container));
-    await act(() => render(null, container));
+    await step(startAutosave);
+    await step(stopAutosave);
     const before = store.getState();
-    await act(async () => slow.resolve());
+    await step(async () => slow.resolve());
     await settleDatabase();
     expect(store.getState()).toBe(before);
     expect(installObjectUrl).not.toHaveBeenCalled();
@@ -508,7 +513,7 @@ describe('preferences', () => {
 describe("the host's flush before the window goes", () => {
   async function flush(): Promise<string> {
     let answer: Promise<string> | undefined;
-    await act(() => {
+    await step(() => {
       answer = window.shotmarkHost?.('flushDraft');
     });
     await settleDatabase();
@@ -557,7 +562,7 @@ describe("the host's flush before the window goes", () => {
     expect(saveDraft).toHaveBeenCalledTimes(1);
 
     let answer: Promise<string> | undefined;
-    await act(() => {
+    await step(() => {
       answer = window.shotmarkHost?.('flushDraft');
     });
     gate.resolve();
@@ -572,7 +577,7 @@ describe("the host's flush before the window goes", () => {
   test('unknown requests are answered, and the entry point goes with the page', async () => {
     await mountArmed();
     expect(await window.shotmarkHost?.('launchRockets')).toBe('unknown');
-    await act(() => render(null, container));
+    await step(stopAutosave);
     expect(window.shotmarkHost).toBeUndefined();
   });
 });

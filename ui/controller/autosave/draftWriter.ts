@@ -1,5 +1,6 @@
 import { failureMessage } from '../../lib/failure';
 import type { AppState } from '../state';
+import type { ShellStore } from '../store';
 import { AUTOSAVE_FAILED, sameDraftTriggers } from './autosaveRules';
 import { buildSnapshot } from './draftSnapshot';
 import { saveDraft, takeStorageRepairNotice } from './draftStore';
@@ -17,12 +18,6 @@ export function reportStorageRepair(update: Update): void {
   if (notice !== null) update((s) => ({ ...s, errorText: notice }));
 }
 
-interface DraftWriterHooks {
-  update: Update;
-  /** Whether a write started for this trigger generation may still report its result. */
-  counts(generation: number): boolean;
-}
-
 /**
  * Starts draft writes from the store's newest state and keeps track of the one in flight, so a
  * flush can tell whether the stored draft already holds the latest board.
@@ -32,18 +27,21 @@ export class DraftWriter {
   /** The state a write last started from; its trigger values are what the store holds or will. */
   private lastSource: AppState | null = null;
 
-  constructor(private readonly hooks: DraftWriterHooks) {}
+  constructor(private readonly store: ShellStore) {}
 
-  /** Writes the whole draft now; a result that a newer change made stale is not applied. */
-  write(generation: number): Promise<FlushResult> {
+  /**
+   * Writes the whole draft now. Its result is shown only while `run` is not aborted (no newer
+   * change came, the page is still there); the answer is given either way.
+   */
+  write(run: AbortSignal): Promise<FlushResult> {
     const source = this.newestState(true);
     // A song loaded in the meantime is disarmed and its stored draft deleted: write nothing.
     if (!source.autosaveArmed || !source.loadedAudio) return Promise.resolve('idle');
     this.lastSource = source;
-    const { update, counts } = this.hooks;
+    const update: Update = (fn) => this.store.update(fn);
     const done = saveDraft(buildSnapshot(source, Date.now())).then(
       (): FlushResult => {
-        if (counts(generation)) {
+        if (!run.aborted) {
           update((s) => ({ ...s, savedAt: Date.now(), isAutosaving: false }));
         }
         reportStorageRepair(update);
@@ -52,7 +50,7 @@ export class DraftWriter {
       (error: unknown): FlushResult => {
         // The stored draft does not hold this board: a flush must try again.
         if (this.lastSource === source) this.lastSource = null;
-        if (counts(generation)) {
+        if (!run.aborted) {
           update((s) => ({
             ...s,
             errorText: failureMessage(error, AUTOSAVE_FAILED),
@@ -74,24 +72,21 @@ export class DraftWriter {
    * the last write began, otherwise waits for a write still in flight. 'idle' when auto-save is
    * not armed or nothing was waiting.
    */
-  async flush(generation: number): Promise<FlushResult> {
+  async flush(run: AbortSignal): Promise<FlushResult> {
     const current = this.newestState(false);
     if (current.autosaveArmed && current.loadedAudio) {
       const changed = this.lastSource === null || !sameDraftTriggers(this.lastSource, current);
-      if (changed) return this.write(generation);
+      if (changed) return this.write(run);
     }
     return this.inFlight ?? 'idle';
   }
 
-  /** The store's state as of now (not the last render's); optionally marks a write as begun. */
+  /** The store's state as of now; optionally marks a write as begun. */
   private newestState(beginWrite: boolean): AppState {
-    let current: AppState | null = null;
-    this.hooks.update((s) => {
-      current = s;
-      if (!beginWrite || !s.autosaveArmed || !s.loadedAudio) return s;
-      return { ...s, isAutosaving: true };
-    });
-    if (current === null) throw new Error('The store did not hand over its state.');
+    const current = this.store.getState();
+    if (beginWrite && current.autosaveArmed && current.loadedAudio) {
+      this.store.update((s) => ({ ...s, isAutosaving: true }));
+    }
     return current;
   }
 }

@@ -1,0 +1,132 @@
+import { failureMessage } from '../../lib/failure';
+import { LatestRun } from '../../lib/latestRun';
+import { installHostRequests } from '../hostRequests';
+import type { AppState } from '../state';
+import type { SubscribableStore } from '../store';
+import {
+  AUTOSAVE_DELAY_MS,
+  RESTORE_FAILED,
+  RESTORE_REFUSED,
+  applyRestoredDraft,
+  armIfReady,
+  sameDraftTriggers,
+} from './autosaveRules';
+import { takeStoredDraft } from './draftStore';
+import { DraftWriter, reportStorageRepair, type FlushResult } from './draftWriter';
+import {
+  readClickModePreference,
+  readThemePreference,
+  writeClickModePreference,
+  writeThemePreference,
+} from './preferences';
+import { validateDraft } from './validateDraft';
+
+/**
+ * Keeps the preferences, the stored draft and its restore in step with the store: restores the
+ * last draft once at start, writes the theme and click-mode preferences when they change, arms
+ * auto-save when enough work has been done, writes the draft 900 ms after each burst of changes
+ * and answers the host's flush before the window goes.
+ */
+export class AutosaveController {
+  private readonly writer: DraftWriter;
+  /** One run per burst of changes: a write reports its result only while no newer change came. */
+  private readonly writes = new LatestRun();
+  private writeRun: AbortSignal;
+  private readonly restores = new LatestRun();
+  private pendingTimer: ReturnType<typeof setTimeout> | null = null;
+  private previous: AppState;
+  private detach: (() => void)[] = [];
+
+  constructor(
+    private readonly store: SubscribableStore,
+    private readonly installObjectUrl: (blob: Blob) => string,
+  ) {
+    this.writer = new DraftWriter(store);
+    this.previous = store.getState();
+    this.writeRun = this.writes.begin();
+  }
+
+  /** Restores the stored draft and starts following the store. */
+  start(): void {
+    if (this.detach.length > 0 || this.writes.isClosed) return;
+    const state = this.store.getState();
+    this.previous = state;
+    writeThemePreference(state.theme);
+    writeClickModePreference(state.clickMode);
+    this.detach = [
+      this.store.subscribe((next) => this.follow(next)),
+      installHostRequests({ flushDraft: () => this.flush() }),
+    ];
+    void this.restore(this.restores.begin());
+    this.scheduleWrite(state);
+    this.store.update(armIfReady);
+  }
+
+  /** Stops following the store; results still on their way change nothing. */
+  dispose(): void {
+    for (const undo of this.detach) undo();
+    this.detach = [];
+    this.clearTimer();
+    this.writes.close();
+    this.restores.close();
+  }
+
+  private follow(state: AppState): void {
+    const before = this.previous;
+    this.previous = state;
+    if (state.theme !== before.theme) writeThemePreference(state.theme);
+    if (state.clickMode !== before.clickMode) writeClickModePreference(state.clickMode);
+    if (!sameDraftTriggers(before, state)) this.scheduleWrite(state);
+    // Arming is itself a change, followed like any other (it starts the first write).
+    this.store.update(armIfReady);
+  }
+
+  /** A change that a stored draft must hold: the waiting write starts again from now. */
+  private scheduleWrite(state: AppState): void {
+    this.writeRun = this.writes.begin();
+    this.clearTimer();
+    if (!state.autosaveArmed || !state.loadedAudio) return;
+    const run = this.writeRun;
+    this.pendingTimer = setTimeout(() => {
+      this.pendingTimer = null;
+      void this.writer.write(run);
+    }, AUTOSAVE_DELAY_MS);
+  }
+
+  /** The host asks before its window goes: a waiting write happens now instead of later. */
+  private flush(): Promise<FlushResult> {
+    this.clearTimer();
+    return this.writer.flush(this.writeRun);
+  }
+
+  private clearTimer(): void {
+    if (this.pendingTimer !== null) clearTimeout(this.pendingTimer);
+    this.pendingTimer = null;
+  }
+
+  private async restore(run: AbortSignal): Promise<void> {
+    try {
+      const theme = readThemePreference();
+      const mode = readClickModePreference();
+      // A record with damaged notes is copied aside before the next save replaces it; one that
+      // cannot be restored at all is moved aside, so loading a song cannot delete it.
+      const checked = await takeStoredDraft((record) => {
+        const result = validateDraft(record, theme, mode);
+        const aside = !result.ok ? 'move' : result.leftOut > 0 ? 'copy' : 'none';
+        return { result, aside };
+      }, Date.now());
+      if (run.aborted) return;
+      if (checked !== null) {
+        if (!checked.ok) throw new Error(RESTORE_REFUSED);
+        const objectUrl = this.installObjectUrl(checked.snapshot.audioBlob);
+        this.store.update((s) =>
+          applyRestoredDraft(s, checked.snapshot, objectUrl, checked.leftOut),
+        );
+      }
+    } catch (error) {
+      if (run.aborted) return;
+      this.store.update((s) => ({ ...s, errorText: failureMessage(error, RESTORE_FAILED) }));
+    }
+    reportStorageRepair((fn) => this.store.update(fn));
+  }
+}
