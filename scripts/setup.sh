@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev libgtest-dev
   # WebKit plays and decodes audio through GStreamer. -bad holds the WebVTT encoder and
   # fakevideosink that WebKit looks for whenever a page makes a media element; without it every
