@@ -45,6 +45,11 @@ describe('exportCurrentNotes', () => {
     ['text', 'text export is ready.'],
     ['excel', 'Excel export is ready.'],
     ['capcut', 'CapCut subtitle export is ready.'],
+    ['resolve', 'Resolve markers export is ready.'],
+    ['labels', 'Audacity labels export is ready.'],
+    ['vtt', 'WebVTT export is ready.'],
+    ['chapters', 'Chapters export is ready.'],
+    ['kdenlive', 'Kdenlive guides export is ready.'],
   ] as const)('%s: passes the whole list and reports "%s"', async (format, status) => {
     const spy = vi.spyOn(exporter, 'exportNotes').mockResolvedValue();
     const { current } = await run(loaded, format);
@@ -53,6 +58,7 @@ describe('exportCurrentNotes', () => {
       audioFileName: 'song.mp3',
       format,
       markers: [draft],
+      timecode: { rate: '24', start: '01:00:00:00' },
     });
     expect(current.statusText).toBe(status);
     expect(current.errorText).toBeNull();

@@ -1,9 +1,11 @@
 import type { ExportFormat, Marker } from '../model/types';
 import { exportBaseName } from './baseName';
 import { deliverExport } from './deliver';
+import { buildMarkerFileParts } from './markerExports';
 import { buildNotesText } from './notesText';
 import { selectConfirmedNotes } from './selection';
 import { buildSrtText } from './srtText';
+import { DEFAULT_TIMECODE, type TimecodeSettings } from './timecode';
 import { buildWorkbook } from './workbook';
 
 /** What one export needs: the loaded song and the whole cue list, drafts included. */
@@ -12,6 +14,8 @@ export interface ExportRequest {
   audioFileName: string;
   format: ExportFormat;
   markers: readonly Marker[];
+  /** The frame rate and start of the frame-based marker files; the default when absent. */
+  timecode?: TimecodeSettings;
 }
 
 /** One finished export file, ready to be delivered. */
@@ -57,6 +61,19 @@ export async function buildExportFile(request: ExportRequest): Promise<ExportFil
         data: new Blob([workbook], { type: XLSX_TYPE }),
         filename: `${base}-shotmark-notes.xlsx`,
         bridgeMimeType: XLSX_TYPE,
+      };
+    }
+    default: {
+      const parts = buildMarkerFileParts(request.format, {
+        audioDuration: request.audioDuration,
+        base,
+        selection,
+        timecode: request.timecode ?? DEFAULT_TIMECODE,
+      });
+      return {
+        data: utf8Blob(parts.content, parts.mediaType),
+        filename: `${base}-shotmark${parts.suffix}`,
+        bridgeMimeType: parts.mediaType,
       };
     }
   }

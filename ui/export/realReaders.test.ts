@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -7,28 +7,11 @@ import { afterAll, describe, expect, it } from 'vitest';
 import { selectConfirmedNotes } from './selection';
 import { buildSrtText } from './srtText';
 import { note } from '../testing/fixtures';
+import { requireTool } from '../testing/tools';
 import { buildWorkbook } from './workbook';
 
 const dir = mkdtempSync(join(tmpdir(), 'shotmark-export-'));
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
-
-function hasTool(name: string): boolean {
-  return spawnSync('sh', ['-c', `command -v ${name}`]).status === 0;
-}
-
-/**
- * The first of `names` on PATH. A missing reader fails the test that needs it: scripts/setup.sh
- * installs every reader, so a test that quietly passed without one would hide a broken set-up.
- */
-function requireTool(names: string[], aptPackage: string): string {
-  const found = names.find(hasTool);
-  if (!found) {
-    throw new Error(
-      `${names.join(' / ')} is not installed: run scripts/setup.sh (apt-get install ${aptPackage})`,
-    );
-  }
-  return found;
-}
 
 function writeSrt(name: string, markers: ReturnType<typeof note>[], duration: number): string {
   const path = join(dir, name);

@@ -1,13 +1,9 @@
 import type { Marker } from '../model/types';
 import { formatSrtTimestamp } from '../lib/clock';
 import { trimText } from '../lib/text';
+import { cueEnd } from './cueTiming';
 
-/** A cue lasts at least this long, even past the song's end or over the next cue. */
-const MIN_CUE_SECONDS = 0.6;
-/** A cue normally ends this long before the next one starts. */
-const GAP_BEFORE_NEXT_SECONDS = 0.05;
-
-const PLACEHOLDER_SRT = [
+export const PLACEHOLDER_SRT = [
   '1',
   '00:00:00,000 --> 00:00:02,000',
   'Add your first cue note in Shotmark.',
@@ -35,9 +31,7 @@ export function buildSrtText(audioDuration: number, selection: readonly Marker[]
   const lines: string[] = [];
   selection.forEach((marker, index) => {
     const start = marker.time;
-    const next = selection[index + 1];
-    const preferredEnd = next ? next.time - GAP_BEFORE_NEXT_SECONDS : audioDuration;
-    const end = Math.max(start + MIN_CUE_SECONDS, Math.min(preferredEnd, audioDuration));
+    const end = cueEnd(audioDuration, start, selection[index + 1]?.time);
     lines.push(
       String(index + 1),
       `${formatSrtTimestamp(start)} --> ${formatSrtTimestamp(end)}`,

@@ -17,7 +17,11 @@ export const TONES = [
 ] as const;
 export type Tone = (typeof TONES)[number];
 
-export type ExportFormat = 'text' | 'excel' | 'capcut';
+/** The marker files for editors and audio tools, offered beside the three note exports. */
+export const MARKER_FORMATS = ['resolve', 'labels', 'vtt', 'chapters', 'kdenlive'] as const;
+export type MarkerFormat = (typeof MARKER_FORMATS)[number];
+
+export type ExportFormat = 'text' | 'excel' | 'capcut' | MarkerFormat;
 
 /** A card's user-set top-left corner as fractions of the work area's inner width and height. */
 export interface BubblePosition {

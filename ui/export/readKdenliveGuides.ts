@@ -1,0 +1,81 @@
+import { TONES } from '../model/types';
+import { LineProblem, type ImportedCues, type ImportedNote } from './readLines';
+import { frameRate, secondsAtFrame, type TimecodeSettings } from './timecode';
+
+/** The line (from 1) of each character offset's position, found by counting line ends. */
+function lineAt(text: string, offset: number): number {
+  return text.slice(0, offset).split(/\r\n|\r|\n/).length;
+}
+
+/** Where each element of the top-level array starts, as character offsets. */
+function elementOffsets(text: string): number[] {
+  const offsets: number[] = [];
+  let depth = 0;
+  let inString = false;
+  let expectElement = false;
+  for (let i = 0; i < text.length; i += 1) {
+    const char = text[i]!;
+    if (inString) {
+      if (char === '\\') i += 1;
+      else if (char === '"') inString = false;
+      continue;
+    }
+    if (expectElement && !/\s/.test(char) && char !== ']') {
+      offsets.push(i);
+      expectElement = false;
+    }
+    if (char === '"') inString = true;
+    else if (char === '[' || char === '{') {
+      depth += 1;
+      if (depth === 1) expectElement = true;
+    } else if (char === ']' || char === '}') depth -= 1;
+    else if (char === ',' && depth === 1) expectElement = true;
+  }
+  return offsets;
+}
+
+/** The line a JSON syntax error names through its character position, where the engine gives one. */
+function syntaxErrorLine(text: string, error: unknown): number {
+  const message = error instanceof Error ? error.message : '';
+  const lineColumn = /line (\d+) column/.exec(message);
+  if (lineColumn) return Number(lineColumn[1]);
+  const position = /position (\d+)/.exec(message);
+  return position ? lineAt(text, Number(position[1])) : 1;
+}
+
+/**
+ * Kdenlive's guide list: a JSON array of {"comment", "pos", "type"}, "pos" in frames at the
+ * chosen rate and "type" the category 0 to 8, read as the tone in that place of the tone order.
+ */
+export function readKdenliveGuides(
+  text: string,
+  settings: Pick<TimecodeSettings, 'rate'>,
+): ImportedCues {
+  const rate = frameRate(settings.rate);
+  let data: unknown;
+  try {
+    data = JSON.parse(text);
+  } catch (error) {
+    throw new LineProblem(syntaxErrorLine(text, error), 'is not valid JSON');
+  }
+  if (!Array.isArray(data)) throw new LineProblem(1, 'does not start a list of guides ("[")');
+  const offsets = elementOffsets(text);
+  const notes: ImportedNote[] = data.map((entry: unknown, index) => {
+    const line = lineAt(text, offsets[index] ?? 0);
+    if (typeof entry !== 'object' || entry === null || Array.isArray(entry)) {
+      throw new LineProblem(line, 'is not a guide ({"comment", "pos", "type"})');
+    }
+    const { comment, pos, type } = entry as Record<string, unknown>;
+    if (typeof pos !== 'number' || !Number.isInteger(pos)) {
+      throw new LineProblem(line, 'starts a guide without a whole-number "pos"');
+    }
+    const tone =
+      typeof type === 'number' && Number.isInteger(type) ? (TONES[type] ?? 'neutral') : 'neutral';
+    return {
+      time: secondsAtFrame(pos, rate),
+      note: typeof comment === 'string' ? comment : '',
+      tone,
+    };
+  });
+  return { notes, precision: secondsAtFrame(0.5, rate) };
+}
