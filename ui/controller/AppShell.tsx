@@ -138,22 +138,7 @@ export function AppShell(props: AppShellProps) {
             selectedMarkerId={state.selectedMarkerId}
             editingMarkerId={state.editingMarkerId}
             theme={state.theme}
-            onWaveformPress={controller.onWaveformPress}
-            onWorkspaceBackgroundPress={controller.onWorkspaceBackgroundPress}
-            onBeginMarkerTimelineScrub={controller.playback.onBeginMarkerTimelineScrub}
-            onScrubMarkerTimeline={controller.playback.onScrubMarkerTimeline}
-            onEndMarkerTimelineScrub={controller.playback.onEndMarkerTimelineScrub}
-            onSelectMarker={controller.onSelectMarker}
-            onEditMarker={controller.onEditMarker}
-            onStopEditingMarker={controller.onStopEditingMarker}
-            onConfirmMarker={controller.onConfirmMarker}
-            onDeleteMarker={controller.onDeleteMarker}
-            onChangeMarkerNote={controller.onChangeMarkerNote}
-            onChangeMarkerTone={controller.onChangeMarkerTone}
-            onToggleMarkerCollapse={controller.onToggleMarkerCollapse}
-            onDragMarker={controller.onDragMarker}
-            onResizeMarker={controller.onResizeMarker}
-            onSeek={controller.playback.seekTo}
+            actions={controller}
           />
           <audio ref={controller.attachPlayerElement} preload="metadata" />
         </>

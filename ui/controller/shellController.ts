@@ -11,6 +11,7 @@ import type { AppState } from './state';
 import { createShellStore, type SubscribableStore } from './store';
 import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from '../model/types';
 import { extractPeaks, type PeakEnvelope } from '../audio/peaks';
+import type { WorkspaceActions } from '../workspace/workspaceActions';
 
 /** The outside world the controller's effects go through; tests replace any of it. */
 export interface ShellDeps {
@@ -37,9 +38,9 @@ export function browserDeps(): ShellDeps {
 /**
  * The effect layer around the pure operations: it owns the store, the transport, the song's
  * temporary URL, the nuke timer and the window listeners, and exposes every view callback as a
- * stable function.
+ * stable function; it is the work area's one actions object.
  */
-export class ShellController {
+export class ShellController implements WorkspaceActions {
   readonly store: SubscribableStore;
   readonly playback: PlaybackController;
   private readonly deps: ShellDeps;
@@ -222,6 +223,17 @@ export class ShellController {
       this.playback.seekTo(after.currentTime);
     }
   };
+
+  readonly onBeginMarkerTimelineScrub = (id: string, fraction: number): void =>
+    this.playback.onBeginMarkerTimelineScrub(id, fraction);
+
+  readonly onScrubMarkerTimeline = (id: string, fraction: number): void =>
+    this.playback.onScrubMarkerTimeline(id, fraction);
+
+  readonly onEndMarkerTimelineScrub = (id: string, fraction: number): void =>
+    this.playback.onEndMarkerTimelineScrub(id, fraction);
+
+  readonly onSeek = (time: number): void => this.playback.seekTo(time);
 
   readonly onWorkspaceBackgroundPress = (): void => {
     this.store.update(markerOps.onWorkspaceBackgroundPress);

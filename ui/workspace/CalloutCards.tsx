@@ -1,6 +1,6 @@
 import { memo } from 'preact/compat';
 import type { ClickMode, Marker, Theme } from '../model/types';
-import type { MarkerCalloutCallbacks } from './calloutProps';
+import type { CardActions } from './workspaceActions';
 import type { CalloutLayout } from './layout';
 import { MarkerCallout } from './MarkerCallout';
 
@@ -13,8 +13,8 @@ interface CalloutCardsProps {
   theme: Theme;
   width: number;
   height: number;
-  /** The card callbacks bound to one note; the same object for the same id every time. */
-  callbacksFor: (id: string) => MarkerCalloutCallbacks;
+  /** The board's actions, the same object on every render. */
+  actions: CardActions;
 }
 
 /**
@@ -31,7 +31,7 @@ export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps)
         return (
           <MarkerCallout
             key={layout.id}
-            {...props.callbacksFor(layout.id)}
+            actions={props.actions}
             clickMode={props.clickMode}
             theme={props.theme}
             marker={marker}

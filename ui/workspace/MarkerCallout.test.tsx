@@ -40,6 +40,11 @@ function setup(extra: Partial<MarkerCalloutProps> = {}) {
     (name: string) =>
     (...args: unknown[]) =>
       calls.push([name, ...args]);
+  // A card passes its own cue's id with every call; another id is recorded as a fault.
+  const forCard =
+    (name: string) =>
+    (id: string, ...args: unknown[]) =>
+      calls.push(id === props.marker.id ? [name, ...args] : ['wrong id', id]);
   const props: MarkerCalloutProps = {
     clickMode: 'quick',
     theme: 'contrast',
@@ -49,17 +54,19 @@ function setup(extra: Partial<MarkerCalloutProps> = {}) {
     isEditing: false,
     workspaceWidth: 1200,
     workspaceHeight: 800,
-    onSelect: record('select'),
-    onEdit: record('edit'),
-    onStopEditing: record('stopEditing'),
-    onConfirm: record('confirm'),
-    onChange: record('change'),
-    onChangeTone: record('tone'),
-    onToggleCollapse: record('collapse'),
-    onDelete: record('delete'),
-    onSeek: record('seek'),
-    onDrag: record('drag'),
-    onResize: record('resize'),
+    actions: {
+      onSelectMarker: forCard('select'),
+      onEditMarker: forCard('edit'),
+      onStopEditingMarker: forCard('stopEditing'),
+      onConfirmMarker: forCard('confirm'),
+      onChangeMarkerNote: forCard('change'),
+      onChangeMarkerTone: forCard('tone'),
+      onToggleMarkerCollapse: forCard('collapse'),
+      onDeleteMarker: forCard('delete'),
+      onSeek: record('seek'),
+      onDragMarker: forCard('drag'),
+      onResizeMarker: forCard('resize'),
+    },
     ...extra,
   };
   const view = mount(<MarkerCallout {...props} />);
@@ -414,7 +421,7 @@ describe('buttons and the tone popover', () => {
     rerender({ marker: marker({ isCollapsed: true }) });
     click(q('.marker-callout__collapse'));
     expect(calls).toEqual([
-      ['seek'],
+      ['seek', 10],
       ['delete'],
       ['select'],
       ['collapse', true],

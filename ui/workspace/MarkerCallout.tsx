@@ -20,7 +20,7 @@ export const EDITOR_META = 'Enter locks it in. Shift + Enter adds a line.';
  * state lives here (the tone popover's flag and the gesture under way).
  */
 function MarkerCalloutView(props: MarkerCalloutProps) {
-  const { marker, layout, isSelected, isEditing, clickMode, theme } = props;
+  const { marker, layout, isSelected, isEditing, clickMode, theme, actions } = props;
   const [toneOpen, setToneOpen] = useState(false);
   const rootRef = useRef<HTMLDivElement>(null);
   const editorRef = useRef<HTMLTextAreaElement>(null);
@@ -58,29 +58,29 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
   }, [popoverShown]);
 
   const pickTone = (tone: Tone) => {
-    props.onChangeTone(tone);
-    props.onSelect();
+    actions.onChangeMarkerTone(marker.id, tone);
+    actions.onSelectMarker(marker.id);
     setToneOpen(false);
   };
 
   const toggleCollapse = () => {
     if (!hasText) return;
-    props.onSelect();
+    actions.onSelectMarker(marker.id);
     setToneOpen(false);
-    props.onToggleCollapse(!(marker.isCollapsed === true));
+    actions.onToggleMarkerCollapse(marker.id, !(marker.isCollapsed === true));
   };
 
   const onEditorKeyDown = (event: KeyboardEvent) => {
     // Enter that finishes an input-method composition belongs to the composition.
     if (event.key !== 'Enter' || event.shiftKey || event.isComposing) return;
     event.preventDefault();
-    props.onConfirm();
+    actions.onConfirmMarker(marker.id);
   };
 
   const onPreviewKeyDown = (event: KeyboardEvent) => {
     if (event.key !== 'Enter' && event.key !== ' ') return;
     event.preventDefault();
-    props.onEdit();
+    actions.onEditMarker(marker.id);
   };
 
   let previewText: string;
@@ -118,7 +118,7 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
             type="button"
             class="marker-callout__time"
             data-marker-action=""
-            onClick={() => props.onSeek()}
+            onClick={() => actions.onSeek(marker.time)}
           >
             {formatClock(marker.time)}
           </button>
@@ -135,7 +135,7 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
               aria-expanded={popoverShown ? 'true' : 'false'}
               data-marker-action=""
               onClick={() => {
-                props.onSelect();
+                actions.onSelectMarker(marker.id);
                 setToneOpen((open) => !open);
               }}
             >
@@ -156,7 +156,7 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
               class="marker-callout__remove"
               aria-label="Delete note"
               data-marker-action=""
-              onClick={() => props.onDelete()}
+              onClick={() => actions.onDeleteMarker(marker.id)}
             >
               x
             </button>
@@ -170,9 +170,9 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
             rows={1}
             value={marker.note}
             placeholder={EDITOR_PLACEHOLDER}
-            onInput={(event) => props.onChange(event.currentTarget.value)}
-            onFocus={() => props.onSelect()}
-            onBlur={() => props.onStopEditing()}
+            onInput={(event) => actions.onChangeMarkerNote(marker.id, event.currentTarget.value)}
+            onFocus={() => actions.onSelectMarker(marker.id)}
+            onBlur={() => actions.onStopEditingMarker(marker.id)}
             onKeyDown={onEditorKeyDown}
           />
         ) : (
@@ -181,7 +181,7 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
             role="button"
             tabIndex={0}
             data-marker-edit=""
-            onFocus={() => props.onSelect()}
+            onFocus={() => actions.onSelectMarker(marker.id)}
             onKeyDown={onPreviewKeyDown}
           >
             {previewText}

@@ -1,6 +1,6 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Marker } from '../model/types';
+import { cue } from '../testing/fixtures';
 import { manualFrames, mount, placeAt, pointer } from '../testing/dom';
 import { WaveformWorkspace } from './WaveformWorkspace';
 import type { WaveformWorkspaceProps } from './workspaceProps';
@@ -22,10 +22,6 @@ class FakeResizeObserver {
     const entry = { target: this.element, contentRect: { width, height } } as ResizeObserverEntry;
     act(() => this.callback([entry], this as unknown as ResizeObserver));
   }
-}
-
-function cue(id: string, time: number, extra: Partial<Marker> = {}): Marker {
-  return { id, time, note: `note ${id}`, tone: 'neutral', isDraft: false, createdAt: 0, ...extra };
 }
 
 type Calls = Array<[string, ...unknown[]]>;
@@ -52,22 +48,24 @@ function setup(extra: Partial<WaveformWorkspaceProps> = {}, W = 1200, H = 800) {
     selectedMarkerId: null,
     editingMarkerId: null,
     theme: 'contrast',
-    onWaveformPress: record('press'),
-    onWorkspaceBackgroundPress: record('background'),
-    onBeginMarkerTimelineScrub: record('begin'),
-    onScrubMarkerTimeline: record('scrub'),
-    onEndMarkerTimelineScrub: record('end'),
-    onSelectMarker: record('select'),
-    onEditMarker: record('edit'),
-    onStopEditingMarker: record('stopEditing'),
-    onConfirmMarker: record('confirm'),
-    onDeleteMarker: record('delete'),
-    onChangeMarkerNote: record('change'),
-    onChangeMarkerTone: record('tone'),
-    onToggleMarkerCollapse: record('collapse'),
-    onDragMarker: record('drag'),
-    onResizeMarker: record('resize'),
-    onSeek: record('seek'),
+    actions: {
+      onWaveformPress: record('press'),
+      onWorkspaceBackgroundPress: record('background'),
+      onBeginMarkerTimelineScrub: record('begin'),
+      onScrubMarkerTimeline: record('scrub'),
+      onEndMarkerTimelineScrub: record('end'),
+      onSelectMarker: record('select'),
+      onEditMarker: record('edit'),
+      onStopEditingMarker: record('stopEditing'),
+      onConfirmMarker: record('confirm'),
+      onDeleteMarker: record('delete'),
+      onChangeMarkerNote: record('change'),
+      onChangeMarkerTone: record('tone'),
+      onToggleMarkerCollapse: record('collapse'),
+      onDragMarker: record('drag'),
+      onResizeMarker: record('resize'),
+      onSeek: record('seek'),
+    },
     ...extra,
   };
   const view = mount(<WaveformWorkspace {...props} />);

@@ -1,6 +1,5 @@
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
-import type { MarkerCalloutCallbacks } from './calloutProps';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { barCount, barRects, bandGeometry, playheadX } from './geometry';
@@ -11,7 +10,7 @@ import { reuseUnchangedLayouts } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';
 import { useAreaSize } from './useAreaSize';
 import { CueConnectors, PlayheadLine, WaveformBars } from './WaveformDrawing';
-import type { WaveformWorkspaceProps } from './workspaceProps';
+import type { WaveformWorkspaceProps, WorkspaceView } from './workspaceProps';
 
 export const PLAY_MODE_HINT =
   'Play mode: plant a timestamp, type the note, then press Enter to lock it in.';
@@ -21,26 +20,6 @@ export const JUMP_HINT =
 export const FOOTER_HINT =
   'Tap Space to play or pause. Hold Space and tap the waveform to jump there. Drag a cue point to scrub a 3-second preview and stop on release.';
 
-/** The card callbacks of one note, bound to its id and always calling the latest props. */
-function bindCard(id: string, latest: { current: WaveformWorkspaceProps }): MarkerCalloutCallbacks {
-  return {
-    onSelect: () => latest.current.onSelectMarker(id),
-    onEdit: () => latest.current.onEditMarker(id),
-    onStopEditing: () => latest.current.onStopEditingMarker(id),
-    onConfirm: () => latest.current.onConfirmMarker(id),
-    onChange: (text) => latest.current.onChangeMarkerNote(id, text),
-    onChangeTone: (tone) => latest.current.onChangeMarkerTone(id, tone),
-    onToggleCollapse: (collapsed) => latest.current.onToggleMarkerCollapse(id, collapsed),
-    onDelete: () => latest.current.onDeleteMarker(id),
-    onSeek: () => {
-      const marker = latest.current.markers.find((m) => m.id === id);
-      if (marker !== undefined) latest.current.onSeek(marker.time);
-    },
-    onDrag: (position) => latest.current.onDragMarker(id, position),
-    onResize: (position, size) => latest.current.onResizeMarker(id, position, size),
-  };
-}
-
 /**
  * The work area: the song's waveform band, the playhead, a dot and connector per cue, the note
  * cards, and the hint and footer rows. Presses in the band plant or jump; dragging a dot
@@ -49,15 +28,10 @@ function bindCard(id: string, latest: { current: WaveformWorkspaceProps }): Mark
 export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const { clickMode, currentTime, duration, peaks, markers } = props;
   const areaRef = useRef<HTMLDivElement>(null);
-  const latest = useRef(props);
-  latest.current = props;
-
   const { width: W, height: H } = useAreaSize(areaRef);
-  const widthRef = useRef(W);
-  widthRef.current = W;
   const band = useMemo(() => bandGeometry(H), [H]);
-  const bandRef = useRef(band);
-  bandRef.current = band;
+  const latest = useRef<WorkspaceView>({ props, width: W, band });
+  latest.current = { props, width: W, band };
 
   const bars = useMemo(
     () => barRects(downsamplePeaks(peaks, barCount(W)), W, band),
@@ -78,30 +52,15 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   }, [markers, W, H, band, duration]);
   previousLayouts.current = layouts;
 
-  // One bound callback set per note id, kept for as long as the note exists.
-  const [cardCallbacks] = useState(() => new Map<string, MarkerCalloutCallbacks>());
-  const [callbacksFor] = useState(() => (id: string) => {
-    let bound = cardCallbacks.get(id);
-    if (bound === undefined) {
-      bound = bindCard(id, latest);
-      cardCallbacks.set(id, bound);
-    }
-    return bound;
-  });
-  useEffect(() => {
-    const ids = new Set(markers.map((m) => m.id));
-    for (const id of cardCallbacks.keys()) if (!ids.has(id)) cardCallbacks.delete(id);
-  }, [markers, cardCallbacks]);
-
-  const { blockedMarkerId, handlers } = useAnchorDrag(areaRef, latest, widthRef);
+  const { blockedMarkerId, handlers } = useAnchorDrag(areaRef, latest);
 
   const [onAreaPointerDown] = useState(() => (event: PointerEvent) => {
-    const p = latest.current;
+    const { props: p, band: current } = latest.current;
     // The press's default focus change would blur an editor that this press opens (a planted
     // note) or that the controller is closing; the area itself never takes focus.
     event.preventDefault();
     if (p.editingMarkerId !== null || p.selectedMarkerId !== null) {
-      p.onWorkspaceBackgroundPress();
+      p.actions.onWorkspaceBackgroundPress();
       return;
     }
     if (!(p.duration > 0)) return;
@@ -109,9 +68,9 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     if (area === null) return;
     const box = area.getBoundingClientRect();
     const y = event.clientY - box.top;
-    const { bandTop, bandHeight } = bandRef.current;
+    const { bandTop, bandHeight } = current;
     if (y >= bandTop && y <= bandTop + bandHeight) {
-      p.onWaveformPress(fractionFromPointer(event.clientX, box));
+      p.actions.onWaveformPress(fractionFromPointer(event.clientX, box));
     }
   });
 
@@ -190,7 +149,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           theme={props.theme}
           width={W}
           height={H}
-          callbacksFor={callbacksFor}
+          actions={props.actions}
         />
         <div class="workspace__footer">
           <span>0:00</span>

@@ -1,22 +1,8 @@
-import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../model/types';
+import type { ClickMode, Marker, Theme } from '../model/types';
 import type { CalloutLayout } from './layout';
+import type { CardActions } from './workspaceActions';
 
-/** A card's callbacks, already bound to its note's id by the workspace. */
-export interface MarkerCalloutCallbacks {
-  onSelect: () => void;
-  onEdit: () => void;
-  onStopEditing: () => void;
-  onConfirm: () => void;
-  onChange: (text: string) => void;
-  onChangeTone: (tone: Tone) => void;
-  onToggleCollapse: (collapsed: boolean) => void;
-  onDelete: () => void;
-  onSeek: () => void;
-  onDrag: (position: BubblePosition) => void;
-  onResize: (position: BubblePosition, size: BubbleSize) => void;
-}
-
-export interface MarkerCalloutProps extends MarkerCalloutCallbacks {
+export interface MarkerCalloutProps {
   clickMode: ClickMode;
   theme: Theme;
   marker: Marker;
@@ -26,4 +12,6 @@ export interface MarkerCalloutProps extends MarkerCalloutCallbacks {
   /** The work area's inner size, the base of every ratio the card reports. */
   workspaceWidth: number;
   workspaceHeight: number;
+  /** The board's actions (the same object for every card); the card passes its cue's id. */
+  actions: CardActions;
 }

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type MutableRef } from 'preact/hooks';
 import { FrameSlot } from './frameSlot';
 import { fractionFromPointer, isScrubBlocked } from './pointer';
-import type { WaveformWorkspaceProps } from './workspaceProps';
+import type { WorkspaceView } from './workspaceProps';
 
 interface AnchorDrag {
   markerId: string;
@@ -29,8 +29,7 @@ export interface AnchorHandlers {
  */
 export function useAnchorDrag(
   areaRef: MutableRef<HTMLElement | null>,
-  latest: MutableRef<WaveformWorkspaceProps>,
-  width: MutableRef<number>,
+  latest: MutableRef<WorkspaceView>,
 ): { blockedMarkerId: string | null; handlers: AnchorHandlers } {
   const [blockedMarkerId, setBlockedMarkerId] = useState<string | null>(null);
   const blocked = useRef<string | null>(null);
@@ -39,7 +38,7 @@ export function useAnchorDrag(
   const [scrubs] = useState(
     () =>
       new FrameSlot<PendingScrub>((scrub) =>
-        latest.current.onScrubMarkerTimeline(scrub.markerId, scrub.fraction),
+        latest.current.props.actions.onScrubMarkerTimeline(scrub.markerId, scrub.fraction),
       ),
   );
 
@@ -54,8 +53,8 @@ export function useAnchorDrag(
       return area === null ? 0 : fractionFromPointer(event.clientX, area.getBoundingClientRect());
     };
     const blockedAt = (markerId: string, fraction: number) => {
-      const p = latest.current;
-      return isScrubBlocked(p.markers, markerId, fraction, p.duration, width.current);
+      const { props: p, width } = latest.current;
+      return isScrubBlocked(p.markers, markerId, fraction, p.duration, width);
     };
     const onMove = (event: PointerEvent) => {
       const d = drag.current;
@@ -77,7 +76,7 @@ export function useAnchorDrag(
       const d = drag.current;
       if (d === null || event.pointerId !== d.pointerId) return;
       const { markerId } = d;
-      const marker = latest.current.markers.find((m) => m.id === markerId);
+      const marker = latest.current.props.markers.find((m) => m.id === markerId);
       event.preventDefault();
       event.stopPropagation();
       setBlocked(null);
@@ -86,12 +85,12 @@ export function useAnchorDrag(
       scrubs.flush();
       stopListening();
       const fraction = fractionOf(event);
-      const { duration } = latest.current;
+      const { duration } = latest.current.props;
       const endAt =
         blockedAt(markerId, fraction) && marker !== undefined && duration > 0
           ? marker.time / duration
           : fraction;
-      latest.current.onEndMarkerTimelineScrub(markerId, endAt);
+      latest.current.props.actions.onEndMarkerTimelineScrub(markerId, endAt);
     };
 
     const stopListening = () => {
@@ -104,7 +103,7 @@ export function useAnchorDrag(
 
     return {
       onPointerDown(markerId, event) {
-        if (!(latest.current.duration > 0)) return;
+        if (!(latest.current.props.duration > 0)) return;
         event.preventDefault();
         event.stopPropagation();
         setBlocked(null);
@@ -118,7 +117,7 @@ export function useAnchorDrag(
         window.addEventListener('pointerup', onEnd, true);
         window.addEventListener('pointercancel', onEnd, true);
         anchor.setPointerCapture?.(event.pointerId);
-        latest.current.onBeginMarkerTimelineScrub(markerId, fractionOf(event));
+        latest.current.props.actions.onBeginMarkerTimelineScrub(markerId, fractionOf(event));
       },
     };
   });

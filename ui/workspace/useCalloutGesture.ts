@@ -52,8 +52,9 @@ export function useCalloutGesture(props: MarkerCalloutProps) {
   const slot = useRef<FrameSlot<CalloutReport> | null>(null);
   if (slot.current === null) {
     slot.current = new FrameSlot<CalloutReport>((report) => {
-      if (report.type === 'move') latest.current.onDrag(report.position);
-      else latest.current.onResize(report.position, report.size);
+      const { actions, marker } = latest.current;
+      if (report.type === 'move') actions.onDragMarker(marker.id, report.position);
+      else actions.onResizeMarker(marker.id, report.position, report.size);
     });
   }
   const reports = slot.current;
@@ -70,7 +71,7 @@ export function useCalloutGesture(props: MarkerCalloutProps) {
       // The editor opens during this press; keeping the press's default focus change from
       // running afterwards keeps the new editor focused.
       event.preventDefault();
-      p.onEdit();
+      p.actions.onEditMarker(p.marker.id);
       return;
     }
     gesture.current = {
@@ -84,7 +85,7 @@ export function useCalloutGesture(props: MarkerCalloutProps) {
       startWidth: p.layout.bubbleWidth,
       startHeight: p.layout.bubbleHeight,
     };
-    if (intent !== 'edit') p.onSelect();
+    if (intent !== 'edit') p.actions.onSelectMarker(p.marker.id);
     const card = event.currentTarget as Element;
     card.setPointerCapture?.(event.pointerId);
   };
@@ -119,9 +120,10 @@ export function useCalloutGesture(props: MarkerCalloutProps) {
     const card = event.currentTarget as Element;
     if (card.hasPointerCapture?.(event.pointerId)) card.releasePointerCapture(event.pointerId);
     gesture.current = null;
+    const { actions, marker } = latest.current;
     if (g.moved) reports.flush();
-    else if (g.intent === 'edit') latest.current.onEdit();
-    else latest.current.onSelect();
+    else if (g.intent === 'edit') actions.onEditMarker(marker.id);
+    else actions.onSelectMarker(marker.id);
   };
 
   return {

@@ -1,4 +1,6 @@
-import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../model/types';
+import type { ClickMode, Marker, Theme } from '../model/types';
+import type { BandGeometry } from './geometry';
+import type { WorkspaceActions } from './workspaceActions';
 
 export interface WaveformWorkspaceProps {
   clickMode: ClickMode;
@@ -9,20 +11,13 @@ export interface WaveformWorkspaceProps {
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
   theme: Theme;
-  onWaveformPress: (fraction: number) => void;
-  onWorkspaceBackgroundPress: () => void;
-  onBeginMarkerTimelineScrub: (id: string, fraction: number) => void;
-  onScrubMarkerTimeline: (id: string, fraction: number) => void;
-  onEndMarkerTimelineScrub: (id: string, fraction: number) => void;
-  onSelectMarker: (id: string) => void;
-  onEditMarker: (id: string) => void;
-  onStopEditingMarker: (id: string) => void;
-  onConfirmMarker: (id: string) => void;
-  onDeleteMarker: (id: string) => void;
-  onChangeMarkerNote: (id: string, text: string) => void;
-  onChangeMarkerTone: (id: string, tone: Tone) => void;
-  onToggleMarkerCollapse: (id: string, collapsed: boolean) => void;
-  onDragMarker: (id: string, position: BubblePosition) => void;
-  onResizeMarker: (id: string, position: BubblePosition, size: BubbleSize) => void;
-  onSeek: (time: number) => void;
+  /** The same object on every render. */
+  actions: WorkspaceActions;
+}
+
+/** The newest props and measured size, for handlers that outlive a render (drags, presses). */
+export interface WorkspaceView {
+  props: WaveformWorkspaceProps;
+  width: number;
+  band: BandGeometry;
 }

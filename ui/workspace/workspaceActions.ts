@@ -1,0 +1,41 @@
+import type { BubblePosition, BubbleSize, Tone } from '../model/types';
+
+/**
+ * What the work area and its cards ask of the controller. One stable object for the whole
+ * board (the shell controller implements it); a card passes its cue's id with each call.
+ */
+export interface WorkspaceActions {
+  onWaveformPress(fraction: number): void;
+  onWorkspaceBackgroundPress(): void;
+  onBeginMarkerTimelineScrub(id: string, fraction: number): void;
+  onScrubMarkerTimeline(id: string, fraction: number): void;
+  onEndMarkerTimelineScrub(id: string, fraction: number): void;
+  onSelectMarker(id: string): void;
+  onEditMarker(id: string): void;
+  onStopEditingMarker(id: string): void;
+  onConfirmMarker(id: string): void;
+  onDeleteMarker(id: string): void;
+  onChangeMarkerNote(id: string, text: string): void;
+  onChangeMarkerTone(id: string, tone: Tone): void;
+  onToggleMarkerCollapse(id: string, collapsed: boolean): void;
+  onDragMarker(id: string, position: BubblePosition): void;
+  onResizeMarker(id: string, position: BubblePosition, size: BubbleSize): void;
+  /** Moves the playhead (and the player) to a time; playback neither starts nor stops. */
+  onSeek(time: number): void;
+}
+
+/** The part of the actions a note card uses. */
+export type CardActions = Pick<
+  WorkspaceActions,
+  | 'onSelectMarker'
+  | 'onEditMarker'
+  | 'onStopEditingMarker'
+  | 'onConfirmMarker'
+  | 'onDeleteMarker'
+  | 'onChangeMarkerNote'
+  | 'onChangeMarkerTone'
+  | 'onToggleMarkerCollapse'
+  | 'onDragMarker'
+  | 'onResizeMarker'
+  | 'onSeek'
+>;
