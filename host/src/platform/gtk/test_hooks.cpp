@@ -1,6 +1,5 @@
+// The test hooks of shotmark-test. The released program links test_hooks_disabled.cpp instead.
 #include "platform/gtk/test_hooks.hpp"
-
-#ifdef SHOTMARK_TEST_BUILD
 
 #include <cstdio>
 #include <string>
@@ -142,18 +141,3 @@ void watchDownloadForTests(WebKitDownload* download, const LaunchOptions& option
 }
 
 }  // namespace shotmark::platform::gtk
-
-#else  // the released program
-
-namespace shotmark::platform::gtk {
-
-void enableAutomation(AppContext&) {}
-void addTestContentHooks(AppContext&, WebKitUserContentManager*) {}
-void connectTestViewHooks(AppContext&) {}
-void watchDownloadForTests(WebKitDownload*, const LaunchOptions&) {}
-void reportSuggestedNameForTests(const char*, const LaunchOptions&) {}
-void reportCloseForTests(const LaunchOptions&, const std::string&) {}
-
-}  // namespace shotmark::platform::gtk
-
-#endif

@@ -1,5 +1,5 @@
-// Hooks that exist only in the test build (shotmark-test); in the released program every
-// function here does nothing, so it has no automation and no script message handler.
+// Hooks that exist only in the test build (shotmark-test, test_hooks.cpp); in the released program
+// (test_hooks_disabled.cpp) every function here does nothing.
 #pragma once
 
 #include <webkit/webkit.h>
