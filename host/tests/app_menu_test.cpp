@@ -68,11 +68,25 @@ TEST(StandardMenu, NoShortcutIsSharedOrTakesSpace) {
       EXPECT_EQ(it->second, *item.command) << it->first << " bound to two commands";
     }
   }
-  std::set<std::string_view> names;
-  for (int c = 0; c <= static_cast<int>(MenuCommand::Zoom); ++c) {
-    names.insert(commandName(static_cast<MenuCommand>(c)));
+}
+
+// The backend registers one action per row of kCommandActions; a menu item whose command has no
+// row would point at an action that does not exist.
+TEST(StandardMenu, EveryCommandOfTheMenuHasOneAction) {
+  std::set<MenuCommand> inMenu;
+  for (const Menu& menu : buildStandardMenu(buildHostConfig())) {
+    for (const MenuItem& item : menu.items) {
+      if (item.command)
+        inMenu.insert(*item.command);
+    }
   }
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(MenuCommand::Zoom) + 1);
+  std::set<MenuCommand> withAction;  // rows are unique: the header checks that at compile time
+  for (const CommandAction& row : kCommandActions) {
+    withAction.insert(row.command);
+    EXPECT_FALSE(row.name.empty());
+    EXPECT_EQ(commandName(row.command), row.name);
+  }
+  EXPECT_EQ(withAction, inMenu) << "the actions are exactly the menu's commands";
 }
 
 }  // namespace

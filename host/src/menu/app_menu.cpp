@@ -52,33 +52,11 @@ std::vector<Menu> buildStandardMenu(const HostConfig& config) {
 }
 
 std::string_view commandName(MenuCommand command) {
-  switch (command) {
-    case MenuCommand::About:
-      return "about";
-    case MenuCommand::Quit:
-      return "quit";
-    case MenuCommand::CloseWindow:
-      return "close-window";
-    case MenuCommand::Undo:
-      return "undo";
-    case MenuCommand::Redo:
-      return "redo";
-    case MenuCommand::Cut:
-      return "cut";
-    case MenuCommand::Copy:
-      return "copy";
-    case MenuCommand::Paste:
-      return "paste";
-    case MenuCommand::SelectAll:
-      return "select-all";
-    case MenuCommand::ToggleFullScreen:
-      return "toggle-fullscreen";
-    case MenuCommand::Minimize:
-      return "minimize";
-    case MenuCommand::Zoom:
-      return "zoom";
+  for (const CommandAction& row : kCommandActions) {
+    if (row.command == command)
+      return row.name;
   }
-  return "unknown";
+  return {};
 }
 
 std::string acceleratorText(const Shortcut& shortcut) {

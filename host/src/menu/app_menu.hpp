@@ -1,6 +1,8 @@
 // The standard application menu as plain data; the platform backend installs it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,41 @@ enum class MenuCommand {
   Minimize,
   Zoom,
 };
+
+// Every command with the name of the application action that carries it ("quit",
+// "close-window", ...). The backend registers one action per row; menu items refer to them by
+// these names. Listed by hand, so nothing depends on the order of MenuCommand.
+struct CommandAction {
+  MenuCommand command;
+  std::string_view name;
+};
+inline constexpr std::array<CommandAction, 12> kCommandActions = {{
+    {MenuCommand::About, "about"},
+    {MenuCommand::Quit, "quit"},
+    {MenuCommand::CloseWindow, "close-window"},
+    {MenuCommand::Undo, "undo"},
+    {MenuCommand::Redo, "redo"},
+    {MenuCommand::Cut, "cut"},
+    {MenuCommand::Copy, "copy"},
+    {MenuCommand::Paste, "paste"},
+    {MenuCommand::SelectAll, "select-all"},
+    {MenuCommand::ToggleFullScreen, "toggle-fullscreen"},
+    {MenuCommand::Minimize, "minimize"},
+    {MenuCommand::Zoom, "zoom"},
+}};
+
+// No command has two rows and no two commands share a name.
+static_assert([] {
+  for (std::size_t i = 0; i < kCommandActions.size(); ++i) {
+    for (std::size_t j = i + 1; j < kCommandActions.size(); ++j) {
+      if (kCommandActions[i].command == kCommandActions[j].command ||
+          kCommandActions[i].name == kCommandActions[j].name) {
+        return false;
+      }
+    }
+  }
+  return true;
+}());
 
 struct Shortcut {
   bool primary = false;  // Ctrl on Linux
@@ -50,7 +87,7 @@ struct Menu {
 // "Edit", "View", "Window", "Help".
 std::vector<Menu> buildStandardMenu(const HostConfig& config);
 
-// Short stable name of a command, used as its action name ("quit", "close-window", ...).
+// The action name of a command from kCommandActions; empty for a command without a row.
 std::string_view commandName(MenuCommand command);
 
 // The shortcut in the toolkit's accelerator syntax, e.g. "<Control><Shift>z".

@@ -37,8 +37,14 @@ void editInPage(AppContext& context, const char* command) {
     webkit_web_view_execute_editing_command(context.view, command);
 }
 
+void withWindow(AppContext& context, void (*action)(GtkWindow*)) {
+  if (context.window != nullptr)
+    action(context.window);
+}
+
+// The switch has no default: a command added to MenuCommand without an action here stops the
+// build (-Wswitch is an error).
 void perform(AppContext& context, MenuCommand command) {
-  GtkWindow* window = context.window;
   switch (command) {
     case MenuCommand::About:
       showAbout(context);
@@ -46,6 +52,9 @@ void perform(AppContext& context, MenuCommand command) {
     case MenuCommand::Quit:
       // Ends the application, open window included, once the page has written its draft.
       context.closing->request(CloseKind::Quit);
+      return;
+    case MenuCommand::CloseWindow:
+      withWindow(context, gtk_window_close);  // a close request, as from the close button
       return;
     case MenuCommand::Undo:
       editInPage(context, WEBKIT_EDITING_COMMAND_UNDO);
@@ -65,26 +74,20 @@ void perform(AppContext& context, MenuCommand command) {
     case MenuCommand::SelectAll:
       editInPage(context, WEBKIT_EDITING_COMMAND_SELECT_ALL);
       return;
-    default:
-      break;
-  }
-  if (window == nullptr)
-    return;
-  switch (command) {
-    case MenuCommand::CloseWindow:
-      gtk_window_close(window);  // a close request, as from the close button
+    case MenuCommand::ToggleFullScreen:
+      withWindow(context, [](GtkWindow* window) {
+        gtk_window_is_fullscreen(window) ? gtk_window_unfullscreen(window)
+                                         : gtk_window_fullscreen(window);
+      });
       return;
     case MenuCommand::Minimize:
-      gtk_window_minimize(window);
+      withWindow(context, gtk_window_minimize);
       return;
     case MenuCommand::Zoom:
-      gtk_window_is_maximized(window) ? gtk_window_unmaximize(window) : gtk_window_maximize(window);
-      return;
-    case MenuCommand::ToggleFullScreen:
-      gtk_window_is_fullscreen(window) ? gtk_window_unfullscreen(window)
-                                       : gtk_window_fullscreen(window);
-      return;
-    default:
+      withWindow(context, [](GtkWindow* window) {
+        gtk_window_is_maximized(window) ? gtk_window_unmaximize(window)
+                                        : gtk_window_maximize(window);
+      });
       return;
   }
 }
@@ -101,12 +104,11 @@ void freeActionData(gpointer data, GClosure*) {
 }  // namespace
 
 void addAppActions(AppContext& context) {
-  for (int value = 0; value <= static_cast<int>(MenuCommand::Zoom); ++value) {
-    const auto command = static_cast<MenuCommand>(value);
-    const std::string name(commandName(command));
+  for (const CommandAction& row : kCommandActions) {
+    const std::string name(row.name);
     g_autoptr(GSimpleAction) action = g_simple_action_new(name.c_str(), nullptr);
     g_signal_connect_data(action, "activate", G_CALLBACK(onActivate),
-                          new ActionData{&context, command}, freeActionData, GConnectFlags{});
+                          new ActionData{&context, row.command}, freeActionData, GConnectFlags{});
     g_action_map_add_action(G_ACTION_MAP(context.application), G_ACTION(action));
   }
 }

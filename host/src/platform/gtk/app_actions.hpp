@@ -4,7 +4,7 @@
 
 namespace shotmark::platform::gtk {
 
-// Registers one application action per menu command ("app.quit", "app.copy", ...).
+// Registers one application action per row of kCommandActions ("app.quit", "app.copy", ...).
 void addAppActions(AppContext& context);
 
 }  // namespace shotmark::platform::gtk
