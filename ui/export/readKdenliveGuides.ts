@@ -2,26 +2,28 @@ import { TONES } from '../model/types';
 import { LineProblem, type ImportedCues, type ImportedNote } from './readLines';
 import { frameRate, secondsAtFrame, type TimecodeSettings } from './timecode';
 
-/** The line (from 1) of each character offset's position, found by counting line ends. */
+/** The line (from 1) of a character offset, found by counting line ends before it. */
 function lineAt(text: string, offset: number): number {
   return text.slice(0, offset).split(/\r\n|\r|\n/).length;
 }
 
-/** Where each element of the top-level array starts, as character offsets. */
-function elementOffsets(text: string): number[] {
-  const offsets: number[] = [];
+/** The line (from 1) where each element of the top-level array starts, in one pass. */
+function elementLines(text: string): number[] {
+  const lines: number[] = [];
+  let line = 1;
   let depth = 0;
   let inString = false;
   let expectElement = false;
   for (let i = 0; i < text.length; i += 1) {
     const char = text[i]!;
+    if (char === '\n' || (char === '\r' && text[i + 1] !== '\n')) line += 1;
     if (inString) {
       if (char === '\\') i += 1;
       else if (char === '"') inString = false;
       continue;
     }
     if (expectElement && !/\s/.test(char) && char !== ']') {
-      offsets.push(i);
+      lines.push(line);
       expectElement = false;
     }
     if (char === '"') inString = true;
@@ -31,7 +33,7 @@ function elementOffsets(text: string): number[] {
     } else if (char === ']' || char === '}') depth -= 1;
     else if (char === ',' && depth === 1) expectElement = true;
   }
-  return offsets;
+  return lines;
 }
 
 /** The line a JSON syntax error names through its character position, where the engine gives one. */
@@ -59,9 +61,9 @@ export function readKdenliveGuides(
     throw new LineProblem(syntaxErrorLine(text, error), 'is not valid JSON');
   }
   if (!Array.isArray(data)) throw new LineProblem(1, 'does not start a list of guides ("[")');
-  const offsets = elementOffsets(text);
+  const lines = elementLines(text);
   const notes: ImportedNote[] = data.map((entry: unknown, index) => {
-    const line = lineAt(text, offsets[index] ?? 0);
+    const line = lines[index] ?? 1;
     if (typeof entry !== 'object' || entry === null || Array.isArray(entry)) {
       throw new LineProblem(line, 'is not a guide ({"comment", "pos", "type"})');
     }

@@ -1,6 +1,7 @@
 import { LineProblem, plainNote, type ImportedCues, type ImportedNote } from './readLines';
 
-const NOTE_LINE = /^(\d+)\. (\d+):(\d{2})\.(\d{2}) {2}(.*)$/;
+/** "{n}. {m:ss.hh}  {note}"; the note may hold a CR, which "." would not match without the s flag. */
+const NOTE_LINE = /^(\d+)\. (\d+):(\d{2})\.(\d{2}) {2}(.*)$/s;
 
 /**
  * This app's text list: "Shotmark Notes", "Audio File: …", "Duration: …", an empty line, then

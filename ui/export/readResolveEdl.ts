@@ -86,7 +86,8 @@ export function readResolveEdl(text: string, settings: TimecodeSettings): Import
       useDropFrame(/^FCM:\s*DROP/i.test(trimmed), i + 1);
       continue;
     }
-    if (trimmed.startsWith('|') || (/^\s/.test(line) && /\|[CMD]:/.test(line))) {
+    const event = EVENT_LINE.exec(line);
+    if (!event && /\|[CM]:/.test(line)) {
       if (notes.length === 0) throw new LineProblem(i + 1, 'is a marker comment before any event');
       // Only the first marker comment of an event names it.
       if (!commented) {
@@ -98,7 +99,6 @@ export function readResolveEdl(text: string, settings: TimecodeSettings): Import
       }
       continue;
     }
-    const event = EVENT_LINE.exec(line);
     if (!event) throw new LineProblem(i + 1, 'is not an EDL event line');
     const parts = parseTimecode(event[7]!)!;
     if (parts.semicolon && !rate.dropFrame) useDropFrame(true, i + 1);

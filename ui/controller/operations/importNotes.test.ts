@@ -1,0 +1,146 @@
+import { describe, expect, it, vi } from 'vitest';
+import { workScore } from '../derived';
+import { importNotesFile } from '../importNotesFile';
+import type { AppState } from '../state';
+import { cue, song, stateWith, testEnv } from '../../testing/fixtures';
+import type { ImportedCues } from '../../export/readLines';
+import { importNotes } from './importNotes';
+
+const cues = (times: number[], precision = 0.001): ImportedCues => ({
+  notes: times.map((time, i) => ({ time, note: `imported ${i + 1}`, tone: 'sun' })),
+  precision,
+});
+
+describe('importNotes', () => {
+  const before = stateWith({
+    loadedAudio: song(60),
+    markers: [cue('a', 5, { note: 'mine' }), cue('d', 8, { isDraft: true })],
+    selectedMarkerId: 'a',
+    editingMarkerId: 'd',
+    currentTime: 12,
+    errorText: 'old',
+  });
+
+  it('merges confirmed notes in one change, sorted as planting sorts, leaving the rest alone', () => {
+    const after = importNotes(before, 'cues.srt', cues([30, 5, 0, 60]), testEnv());
+    expect(after.markers.map((m) => [m.id, m.time, m.note, m.isDraft])).toEqual([
+      ['id-3', 0, 'imported 3', false],
+      ['a', 5, 'mine', false],
+      ['id-2', 5, 'imported 2', false],
+      ['d', 8, '', true],
+      ['id-1', 30, 'imported 1', false],
+      ['id-4', 60, 'imported 4', false],
+    ]);
+    expect(after.markers.filter((m) => m.id.startsWith('id-')).map((m) => m.tone)).toEqual(
+      Array(4).fill('sun'),
+    );
+    expect(after.statusText).toBe('Imported 4 notes from cues.srt.');
+    expect(after.errorText).toBeNull();
+    expect([after.selectedMarkerId, after.editingMarkerId, after.currentTime]).toEqual([
+      'a',
+      'd',
+      12,
+    ]);
+    // Each imported note scores as a planted one.
+    expect(after.interactionScore - before.interactionScore).toBe(20);
+    expect(before.markers).toHaveLength(2);
+  });
+
+  it.each([
+    [
+      [61, -0.5, 10],
+      0.001,
+      [10],
+      'Imported 1 note from x.edl. 2 were outside the song (0:00.00 to 1:00.00) and left out.',
+    ],
+    [
+      [60.0004, 60.02],
+      0.0005,
+      [60],
+      'Imported 1 note from x.edl. 1 was outside the song (0:00.00 to 1:00.00) and left out.',
+    ],
+    [[60.02], 0.0209, [60], 'Imported 1 note from x.edl.'],
+    [
+      [99, 100],
+      0.001,
+      [],
+      'No notes imported from x.edl: 2 were outside the song (0:00.00 to 1:00.00) and left out.',
+    ],
+    [[], 0.001, [], 'x.edl holds no notes to import.'],
+  ])('times %j with precision %s: keeps %j', (times, precision, kept, status) => {
+    const after = importNotes(
+      stateWith({ loadedAudio: song(60) }),
+      'x.edl',
+      cues(times, precision),
+      testEnv(),
+    );
+    expect(after.markers.map((m) => m.time)).toEqual(kept);
+    expect(after.statusText).toBe(status);
+  });
+
+  it('does nothing without a song', () => {
+    const state = stateWith({ loadedAudio: null });
+    expect(importNotes(state, 'x.srt', cues([1]), testEnv())).toBe(state);
+  });
+
+  it('arms auto-save once enough notes came in', () => {
+    const fresh = stateWith({ loadedAudio: song(60), interactionScore: 4 });
+    expect(workScore(importNotes(fresh, 'x.srt', cues([1]), testEnv()))).toBeLessThan(16);
+    expect(workScore(importNotes(fresh, 'x.srt', cues([1, 2]), testEnv()))).toBeGreaterThanOrEqual(
+      16,
+    );
+  });
+});
+
+describe('importNotesFile', () => {
+  function run(state: AppState, name: string, text: string) {
+    let current = state;
+    const update = vi.fn((fn: (s: AppState) => AppState) => {
+      current = fn(current);
+    });
+    const file = new File([text], name);
+    return importNotesFile(file, {
+      getState: () => current,
+      update,
+      env: testEnv(),
+      timecode: { rate: '24', start: '01:00:00:00' },
+    }).then(() => ({ current, update }));
+  }
+
+  it('reads the file and merges its cues in one update', async () => {
+    const { current, update } = await run(stateWith(), 'l.txt', '1.5\t1.5\tone\n2\t2\ttwo\n');
+    expect(update).toHaveBeenCalledTimes(1);
+    expect(current.markers.map((m) => [m.time, m.note])).toEqual([
+      [1.5, 'one'],
+      [2, 'two'],
+    ]);
+  });
+
+  it('changes nothing but the banner when the file breaks its format', async () => {
+    const state = stateWith({ markers: [cue('a', 1)], statusText: 'before' });
+    const { current } = await run(
+      state,
+      'notes.srt',
+      '1\n00:00:01,000 --> 00:00:02,000\nok\n\n2\nnope\n',
+    );
+    expect(current).toEqual({ ...state, errorText: 'Line 6 of notes.srt is not a cue time line.' });
+    expect(current.markers).toBe(state.markers);
+  });
+
+  it('reports a file that cannot be read and does nothing without a song', async () => {
+    const unreadable = {
+      name: 'gone.srt',
+      text: () => Promise.reject(new Error('')),
+    } as unknown as File;
+    let current = stateWith();
+    await importNotesFile(unreadable, {
+      getState: () => current,
+      update: (fn) => (current = fn(current)),
+      env: testEnv(),
+      timecode: { rate: '24', start: '01:00:00:00' },
+    });
+    expect(current.errorText).toBe('Shotmark could not read that notes file.');
+    const { update } = await run(stateWith({ loadedAudio: null }), 'l.txt', '1\t1\tx\n');
+    expect(update).not.toHaveBeenCalled();
+  });
+});
