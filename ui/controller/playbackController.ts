@@ -88,6 +88,11 @@ export class PlaybackController {
     };
   }
 
+  /** Where the song is now: the player's own position, else the last drawn playhead. */
+  playerTime(): number {
+    return this.player?.currentTime ?? this.store.getState().currentTime;
+  }
+
   hasSong(): boolean {
     return this.player !== null && this.store.getState().loadedAudio !== null;
   }

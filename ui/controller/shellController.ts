@@ -7,6 +7,11 @@ import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
 import * as replaceOps from './operations/replace';
 import { PlaybackController } from './playbackController';
+import { boardCommand, type BoardCommand } from './boardKeys';
+import { answerHostRequest } from './hostRequests';
+import { HistoryController, boardIsFree } from './history/historyController';
+import { dropCueAt, neighbourCue } from './operations/keyboard';
+import { isTextEntryTarget } from './spaceKey';
 import type { AppState } from './state';
 import { createShellStore, type SubscribableStore } from './store';
 import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from '../model/types';
@@ -43,6 +48,7 @@ export function browserDeps(): ShellDeps {
 export class ShellController implements WorkspaceActions {
   readonly store: SubscribableStore;
   readonly playback: PlaybackController;
+  readonly history: HistoryController;
   private readonly deps: ShellDeps;
   private objectUrl: string | null = null;
   private nukeTimer: ReturnType<typeof setTimeout> | null = null;
@@ -55,11 +61,13 @@ export class ShellController implements WorkspaceActions {
   private playerSource: string | null = null;
   private unsubscribe: (() => void) | null = null;
   private started = false;
+  private withdrawHostAnswers: (() => void)[] = [];
 
   constructor(initial: AppState, deps: Partial<ShellDeps> = {}) {
     this.deps = { ...browserDeps(), ...deps };
     this.store = createShellStore(initial);
     this.playback = new PlaybackController(this.store);
+    this.history = new HistoryController(this.store);
     // The player follows the song at once, in the same turn as the update that replaced it.
     this.unsubscribe = this.store.subscribe((state) => this.syncPlayerSource(state));
   }
@@ -74,6 +82,11 @@ export class ShellController implements WorkspaceActions {
     win?.addEventListener('keydown', this.playback.space.keyDown);
     win?.addEventListener('keyup', this.playback.space.keyUp);
     win?.addEventListener('blur', this.playback.space.blur);
+    win?.addEventListener('keydown', this.onBoardKey);
+    this.withdrawHostAnswers = [
+      answerHostRequest('undo', () => this.hostUndo('undo')),
+      answerHostRequest('redo', () => this.hostUndo('redo')),
+    ];
   }
 
   /** Releases timers, the temporary URL, listeners and pending frames. */
@@ -84,6 +97,10 @@ export class ShellController implements WorkspaceActions {
     win?.removeEventListener('keydown', this.playback.space.keyDown);
     win?.removeEventListener('keyup', this.playback.space.keyUp);
     win?.removeEventListener('blur', this.playback.space.blur);
+    win?.removeEventListener('keydown', this.onBoardKey);
+    for (const withdraw of this.withdrawHostAnswers) withdraw();
+    this.withdrawHostAnswers = [];
+    this.history.dispose();
     this.clearNukeTimer();
     this.playback.dispose();
     this.unsubscribe?.();
@@ -210,6 +227,7 @@ export class ShellController implements WorkspaceActions {
   // ---- cue notes ---------------------------------------------------------------------------
 
   readonly onWaveformPress = (fraction: number): void => {
+    this.history.seal();
     if (!this.store.getState().loadedAudio) return;
     if (this.playback.space.held) {
       this.playback.jumpTo(fraction);
@@ -224,8 +242,10 @@ export class ShellController implements WorkspaceActions {
     }
   };
 
-  readonly onBeginMarkerTimelineScrub = (id: string, fraction: number): void =>
+  readonly onBeginMarkerTimelineScrub = (id: string, fraction: number): void => {
+    this.history.seal();
     this.playback.onBeginMarkerTimelineScrub(id, fraction);
+  };
 
   readonly onScrubMarkerTimeline = (id: string, fraction: number): void =>
     this.playback.onScrubMarkerTimeline(id, fraction);
@@ -236,14 +256,17 @@ export class ShellController implements WorkspaceActions {
   readonly onSeek = (time: number): void => this.playback.seekTo(time);
 
   readonly onWorkspaceBackgroundPress = (): void => {
+    this.history.seal();
     this.store.update(markerOps.onWorkspaceBackgroundPress);
   };
 
   readonly onSelectMarker = (id: string): void => {
+    this.history.seal();
     this.store.update((s) => markerOps.onSelectMarker(s, id));
   };
 
   readonly onEditMarker = (id: string): void => {
+    this.history.seal();
     this.store.update((s) => markerOps.onEditMarker(s, id));
   };
 
@@ -252,22 +275,27 @@ export class ShellController implements WorkspaceActions {
   };
 
   readonly onConfirmMarker = (id: string): void => {
+    this.history.seal();
     this.store.update((s) => markerOps.onConfirmMarker(s, id));
   };
 
   readonly onStopEditingMarker = (id: string): void => {
+    this.history.seal();
     this.store.update((s) => markerOps.onStopEditingMarker(s, id));
   };
 
   readonly onDeleteMarker = (id: string): void => {
+    this.history.seal();
     this.store.update((s) => markerOps.deleteMarker(s, id));
   };
 
   readonly onToggleMarkerCollapse = (id: string, collapsed: boolean): void => {
+    this.history.seal();
     this.store.update((s) => markerOps.onToggleMarkerCollapse(s, id, collapsed));
   };
 
   readonly onChangeMarkerTone = (id: string, tone: Tone): void => {
+    this.history.seal();
     this.store.update((s) => markerOps.onChangeMarkerTone(s, id, tone));
   };
 
@@ -279,9 +307,68 @@ export class ShellController implements WorkspaceActions {
     this.store.update((s) => markerOps.onResizeMarker(s, id, position, size));
   };
 
+  // ---- keys and undo ---------------------------------------------------------------------
+
+  /** The board's keys (M, arrows, Enter, Delete, Escape, undo and redo); see boardCommand. */
+  readonly onBoardKey = (event: KeyboardEvent): void => {
+    if (event.defaultPrevented) return;
+    const command = boardCommand(event);
+    if (command === null || !boardIsFree(this.store.getState())) return;
+    event.preventDefault();
+    this.runBoardCommand(command);
+  };
+
+  private runBoardCommand(command: BoardCommand): void {
+    if (command === 'undo') {
+      this.history.undo();
+      return;
+    }
+    if (command === 'redo') {
+      this.history.redo();
+      return;
+    }
+    this.history.seal();
+    const state = this.store.getState();
+    switch (command) {
+      case 'dropCue': {
+        // The player's own position at the key press, not the last drawn frame's.
+        const time = this.playback.playerTime();
+        this.store.update((s) => dropCueAt(s, time, this.deps.env));
+        return;
+      }
+      case 'previousCue':
+      case 'nextCue': {
+        const cue = neighbourCue(state, command === 'nextCue' ? 1 : -1);
+        if (cue === null) return;
+        this.store.update((s) => markerOps.onSelectMarker(s, cue.id));
+        this.playback.seekTo(cue.time);
+        return;
+      }
+      case 'editCue':
+        if (state.selectedMarkerId !== null) this.onEditMarker(state.selectedMarkerId);
+        return;
+      case 'deleteCue':
+        if (state.selectedMarkerId !== null) this.onDeleteMarker(state.selectedMarkerId);
+        return;
+      case 'escape':
+        this.onWorkspaceBackgroundPress();
+        return;
+    }
+  }
+
+  /** The Edit menu's Undo and Redo: a focused text field edits its text instead. */
+  private hostUndo(which: 'undo' | 'redo'): string {
+    if (typeof document !== 'undefined' && isTextEntryTarget(document.activeElement)) {
+      return 'text';
+    }
+    const done = which === 'undo' ? this.history.undo() : this.history.redo();
+    return done ? 'done' : 'idle';
+  }
+
   // ---- nuke --------------------------------------------------------------------------------
 
   readonly requestNuke = (): void => {
+    this.history.seal();
     this.store.update(nukeOps.requestNuke);
   };
 
@@ -294,6 +381,7 @@ export class ShellController implements WorkspaceActions {
   };
 
   readonly confirmNuke = (): void => {
+    this.history.seal();
     const proceed = nukeOps.canStartNuke(this.store.getState());
     this.store.update(nukeOps.confirmNuke);
     if (!proceed) return;

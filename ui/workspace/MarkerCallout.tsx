@@ -71,8 +71,15 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
   };
 
   const onEditorKeyDown = (event: KeyboardEvent) => {
-    // Enter that finishes an input-method composition belongs to the composition.
-    if (event.key !== 'Enter' || event.shiftKey || event.isComposing) return;
+    // Keys that finish an input-method composition belong to the composition.
+    if (event.isComposing) return;
+    if (event.key === 'Escape') {
+      // Escape closes the editor as a press beside the card does; the text stays.
+      event.preventDefault();
+      editorRef.current?.blur();
+      return;
+    }
+    if (event.key !== 'Enter' || event.shiftKey) return;
     event.preventDefault();
     actions.onConfirmMarker(marker.id);
   };

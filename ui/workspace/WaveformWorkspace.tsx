@@ -17,6 +17,9 @@ export const PLAY_MODE_HINT =
 export const QUICK_MODE_HINT = 'QuickNote: tap once to plant a cue note and start typing.';
 export const JUMP_HINT =
   'Hold Space and tap the waveform to jump there. Drag any cue point to preview and move its time.';
+/** The board's keys, beside the hints above (they act when no text field has focus). */
+export const KEYS_HINT =
+  'Keys: M drops a cue at the playhead · ← → previous / next cue · Enter edits · Delete removes · Esc closes · Ctrl+Z undoes';
 export const FOOTER_HINT =
   'Tap Space to play or pause. Hold Space and tap the waveform to jump there. Drag a cue point to scrub a 3-second preview and stop on release.';
 
@@ -91,6 +94,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       >
         <div class="workspace__hint">
           <span>{clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT}</span>
+          <span class="workspace__keys-hint">{KEYS_HINT}</span>
           <span>{JUMP_HINT}</span>
         </div>
         <svg

@@ -1,6 +1,6 @@
 import { failureMessage } from '../../lib/failure';
 import { LatestRun } from '../../lib/latestRun';
-import { installHostRequests } from '../hostRequests';
+import { answerHostRequest } from '../hostRequests';
 import type { AppState } from '../state';
 import type { SubscribableStore } from '../store';
 import {
@@ -55,7 +55,7 @@ export class AutosaveController {
     writeClickModePreference(state.clickMode);
     this.detach = [
       this.store.subscribe((next) => this.follow(next)),
-      installHostRequests({ flushDraft: () => this.flush() }),
+      answerHostRequest('flushDraft', () => this.flush()),
     ];
     void this.restore(this.restores.begin());
     this.scheduleWrite(state);

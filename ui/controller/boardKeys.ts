@@ -1,0 +1,54 @@
+import { isTextEntryTarget } from './spaceKey';
+
+/** What a key on the board asks for. */
+export type BoardCommand =
+  'dropCue' | 'previousCue' | 'nextCue' | 'editCue' | 'deleteCue' | 'escape' | 'undo' | 'redo';
+
+type KeyFacts = Pick<
+  KeyboardEvent,
+  'key' | 'code' | 'ctrlKey' | 'metaKey' | 'altKey' | 'shiftKey' | 'repeat' | 'target'
+>;
+
+/** Elements whose own Enter activates them. */
+function activatesOnEnter(target: EventTarget | null): boolean {
+  return (
+    typeof Element !== 'undefined' &&
+    target instanceof Element &&
+    target.closest('button, a[href], select, summary, [role="button"], [role="menuitem"]') !== null
+  );
+}
+
+/**
+ * The board command of a key press, or null when the key is not the board's: keys typed into a
+ * text field stay there, held keys repeat nothing, and Enter on a button is the button's.
+ * Whether a song is loaded and no dialog is open is the caller's to check.
+ */
+export function boardCommand(event: KeyFacts): BoardCommand | null {
+  if (event.repeat || isTextEntryTarget(event.target)) return null;
+  const command = event.ctrlKey || event.metaKey;
+  if (command && !event.altKey) {
+    const key = event.key.toLowerCase();
+    if (key === 'z') return event.shiftKey ? 'redo' : 'undo';
+    if (key === 'y' && !event.shiftKey) return 'redo';
+    return null;
+  }
+  if (command || event.altKey) return null;
+  switch (event.key) {
+    case 'm':
+    case 'M':
+      return event.shiftKey ? null : 'dropCue';
+    case 'ArrowLeft':
+      return event.shiftKey ? null : 'previousCue';
+    case 'ArrowRight':
+      return event.shiftKey ? null : 'nextCue';
+    case 'Enter':
+      return event.shiftKey || activatesOnEnter(event.target) ? null : 'editCue';
+    case 'Delete':
+    case 'Backspace':
+      return 'deleteCue';
+    case 'Escape':
+      return 'escape';
+    default:
+      return null;
+  }
+}

@@ -1,0 +1,92 @@
+import type { AppState } from '../state';
+import type { SubscribableStore } from '../store';
+import {
+  EMPTY_HISTORY,
+  recordChange,
+  redoStep,
+  sealHistory,
+  undoStep,
+  type BoardHistory,
+} from './boardHistory';
+
+/**
+ * Keeps the board's undo history for the loaded song: follows the store, turns each change of
+ * the cue list into a step, and applies undo and redo as ordinary updates (auto-save writes
+ * them like any other change). A new or restored song starts an empty history.
+ */
+export class HistoryController {
+  private history: BoardHistory = EMPTY_HISTORY;
+  private previous: AppState;
+  private applying = false;
+  private readonly unsubscribe: () => void;
+
+  constructor(private readonly store: SubscribableStore) {
+    this.previous = store.getState();
+    this.unsubscribe = store.subscribe((state) => this.follow(state));
+  }
+
+  get canUndo(): boolean {
+    return this.history.past.length > 0;
+  }
+
+  get canRedo(): boolean {
+    return this.history.future.length > 0;
+  }
+
+  /** Called before every user action but the continuous ones (typing, dragging). */
+  seal(): void {
+    this.history = sealHistory(this.history);
+  }
+
+  /** Takes back the newest step; false when there was none or the board is busy. */
+  undo(): boolean {
+    return this.apply(undoStep);
+  }
+
+  redo(): boolean {
+    return this.apply(redoStep);
+  }
+
+  dispose(): void {
+    this.unsubscribe();
+  }
+
+  private apply(
+    move: (s: AppState, h: BoardHistory) => { state: AppState; history: BoardHistory } | null,
+  ): boolean {
+    const state = this.store.getState();
+    if (!boardIsFree(state)) return false;
+    this.seal();
+    const done = move(state, this.history);
+    if (done === null) return false;
+    this.history = done.history;
+    this.applying = true;
+    try {
+      this.store.update(() => done.state);
+    } finally {
+      this.applying = false;
+    }
+    return true;
+  }
+
+  private follow(state: AppState): void {
+    const before = this.previous;
+    this.previous = state;
+    if (state.loadedAudio !== before.loadedAudio) {
+      this.history = EMPTY_HISTORY;
+      return;
+    }
+    if (this.applying || state.markers === before.markers) return;
+    this.history = recordChange(this.history, before.markers, state.markers);
+  }
+}
+
+/** A song is loaded and no dialog or nuke animation holds the board. */
+export function boardIsFree(state: AppState): boolean {
+  return (
+    state.loadedAudio !== null &&
+    !state.isNukeConfirmOpen &&
+    !state.isNuking &&
+    state.pendingReplace === null
+  );
+}
