@@ -1,10 +1,11 @@
-# Shotmark: make run | make test | make build | make bench | make fuzz
+# Shotmark: make run | make test | make build | make bench | make fuzz | make package | make install
 SHELL := /bin/bash
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test build setup page host bench fuzz lint clean test-host test-unit test-e2e test-host-e2e
+.PHONY: run test build setup page host bench fuzz lint clean test-host test-unit test-e2e test-host-e2e \
+  package install test-package
 
 setup:
 	@bash scripts/setup.sh
@@ -58,7 +59,24 @@ test-e2e: page
 test-host-e2e: build
 	bash tests/e2e/host/run.sh
 
-test: build lint test-host test-unit test-e2e test-host-e2e
+# The Debian package, packed by CPack from the release build's install rules
+# (packaging/install.cmake), lands here as shotmark_<version>_<arch>.deb.
+VERSION = $(shell sed -n 's/^project.shotmark VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB = shotmark_$(VERSION)_$(shell dpkg --print-architecture).deb
+package: build
+	cd $(BUILD_DIR) && cpack
+	cp $(BUILD_DIR)/package/$(DEB) $(DEB)
+	@echo "make package: $(DEB)"
+
+# make install [DESTDIR=/staging/folder] [PREFIX=/usr/local]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(abspath $(DESTDIR))" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+test-package: package
+	bash tests/e2e/package/run.sh
+
+test: build lint test-host test-unit test-e2e test-host-e2e test-package
 	@echo "make test: every tier passed"
 
 bench: build

@@ -2,6 +2,7 @@
 # Renders the icon set from icon.svg (ImageMagick + python3). The outputs are checked in;
 # run this only after changing the artwork. The build turns 32x32.png into the window icon bytes.
 #   icons/32x32.png, 128x128.png, 128x128@2x.png   PNG, 8-bit RGBA
+#   icons/512x512.png                               PNG, 8-bit RGBA (the installed 512 px icon)
 #   icons/icon.ico                                  16, 24, 32, 48, 64, 128, 256
 #   icons/icon.icns                                 PNG entries ic07..ic14
 set -euo pipefail
@@ -14,6 +15,7 @@ render() { convert -background none icon.svg -resize "$1x$1" -depth 8 "PNG32:$2"
 render 32 32x32.png
 render 128 128x128.png
 render 256 128x128@2x.png
+render 512 512x512.png
 
 for size in 16 24 32 48 64 128 256 512 1024; do render "$size" "$tmp/$size.png"; done
 convert "$tmp"/{16,24,32,48,64,128,256}.png icon.ico

@@ -21,6 +21,9 @@ APT_PACKAGES=(
   python3-gi
   # Real readers the export tests open their files with.
   chromium ffmpeg libreoffice-calc-nogui nodejs npm
+  # The Debian package: CPack finds the binary's libraries with file + dpkg-shlibdeps (dpkg-dev);
+  # its tests check it with Debian's validators and ask GTK (gir1.2-gtk-4.0) for its icon.
+  file dpkg-dev lintian desktop-file-utils appstream gir1.2-gtk-4.0
 )
 
 # One dpkg-query for all of them: a ready machine is checked in a blink.
