@@ -6,6 +6,7 @@
 #include <string>
 
 #include "menu/app_menu.hpp"
+#include "platform/gtk/page_undo.hpp"
 #include "platform/gtk/window_icon.hpp"
 
 namespace shotmark::platform::gtk {
@@ -57,10 +58,11 @@ void perform(AppContext& context, MenuCommand command) {
       withWindow(context, gtk_window_close);  // a close request, as from the close button
       return;
     case MenuCommand::Undo:
-      editInPage(context, WEBKIT_EDITING_COMMAND_UNDO);
+      // The page's board history, or the focused text's own undo.
+      moveHistoryInPage(context, HistoryMove::Undo);
       return;
     case MenuCommand::Redo:
-      editInPage(context, WEBKIT_EDITING_COMMAND_REDO);
+      moveHistoryInPage(context, HistoryMove::Redo);
       return;
     case MenuCommand::Cut:
       editInPage(context, WEBKIT_EDITING_COMMAND_CUT);
