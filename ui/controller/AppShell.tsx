@@ -8,6 +8,9 @@ import { autosaveText, canNukeNotes, markerCount } from './derived';
 import { EmptyState } from '../screens/EmptyState';
 import { ErrorBanner } from '../screens/ErrorBanner';
 import { EXPORT_FAILED, exportCurrentNotes } from './exportCurrentNotes';
+import { browserEnv } from './env';
+import { importNotesFile } from './importNotesFile';
+import { useTimecodeChoice } from './timecodePreferences';
 import {
   detectInstalled,
   installHintFor,
@@ -63,14 +66,24 @@ export function AppShell(props: AppShellProps) {
     };
   }, [controller, autosave]);
   useInstallEvents(controller.update);
+  const timecode = useTimecodeChoice();
 
   const [callbacks] = useState(() => ({
     onExport: (format: ExportFormat) => {
-      exportCurrentNotes(controller.store.getState(), format, controller.update).catch(
+      const state = controller.store.getState();
+      exportCurrentNotes(state, format, controller.update, timecode.current()).catch(
         (error: unknown) => {
           controller.update((s) => ({ ...s, errorText: failureMessage(error, EXPORT_FAILED) }));
         },
       );
+    },
+    onImportNotes: (file: File) => {
+      void importNotesFile(file, {
+        getState: controller.store.getState,
+        update: controller.update,
+        env: browserEnv,
+        timecode: timecode.current(),
+      });
     },
     promptInstall: () => {
       void promptInstall(controller.store.getState(), controller.update);
@@ -128,6 +141,9 @@ export function AppShell(props: AppShellProps) {
             onClickModeChange={controller.onClickModeChange}
             onExport={callbacks.onExport}
             onRequestNukeNotes={controller.requestNuke}
+            timecode={timecode.settings}
+            onTimecodeChange={timecode.change}
+            onImportNotes={callbacks.onImportNotes}
           />
           <WaveformWorkspace
             clickMode={state.clickMode}

@@ -1,4 +1,5 @@
 import { formatClock } from '../lib/clock';
+import { MoreMenu } from './MoreMenu';
 import { ClickModeSwitcher, ThemeSwitcher } from './Switchers';
 import type { ExportFormat } from '../model/types';
 import type { TopBarProps } from './viewProps';
@@ -52,6 +53,12 @@ export function TopBar(props: TopBarProps) {
                 {button.label}
               </button>
             ))}
+            <MoreMenu
+              timecode={props.timecode}
+              onExport={props.onExport}
+              onTimecodeChange={props.onTimecodeChange}
+              onImportNotes={props.onImportNotes}
+            />
           </div>
           <button
             type="button"

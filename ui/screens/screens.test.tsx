@@ -61,6 +61,9 @@ function topBarProps(overrides: Partial<TopBarProps> = {}): TopBarProps {
     onClickModeChange: vi.fn(),
     onExport: vi.fn(),
     onRequestNukeNotes: vi.fn(),
+    timecode: { rate: '24', start: '01:00:00:00' },
+    onTimecodeChange: vi.fn(),
+    onImportNotes: vi.fn(),
     ...overrides,
   };
 }

@@ -1,5 +1,6 @@
 import type { ConfirmTexts } from './confirmTexts';
-import type { ClickMode, ExportFormat, Theme } from '../model/types';
+import type { TimecodeSettings } from '../export/timecode';
+import type { ClickMode, ExportFormat, MarkerFormat, Theme } from '../model/types';
 
 /** The start panel's install hint: a title and a detail line. */
 export interface InstallHint {
@@ -25,6 +26,18 @@ export interface TopBarProps {
   onClickModeChange: (mode: ClickMode) => void;
   onExport: (format: ExportFormat) => void;
   onRequestNukeNotes: () => void;
+  /** The frame rate and start of the frame-based marker files. */
+  timecode: TimecodeSettings;
+  onTimecodeChange: (settings: TimecodeSettings) => void;
+  onImportNotes: (file: File) => void;
+}
+
+/** The "More" menu of the export group: marker exports, their timecode, and the import. */
+export interface MoreMenuProps {
+  timecode: TimecodeSettings;
+  onExport: (format: MarkerFormat) => void;
+  onTimecodeChange: (settings: TimecodeSettings) => void;
+  onImportNotes: (file: File) => void;
 }
 
 export interface EmptyStateProps {

@@ -1,5 +1,6 @@
 import type { JSHandle, Page } from 'playwright-core';
 import type { DraftSnapshot } from '../../../ui/controller/autosave/draftSnapshot';
+import type { Tone } from '../../../ui/model/types';
 import { makeWav } from './audio';
 
 /** A draft record as auto-save stores it; its song is a Blob that already lives in the page. */
@@ -36,6 +37,7 @@ export interface SeedNote {
   time: number;
   note: string;
   isDraft?: boolean;
+  tone?: Tone;
 }
 
 export interface SeedSong {
@@ -69,7 +71,7 @@ export async function openWithDraft(
       id: `seed-${i}`,
       time: n.time,
       note: n.note,
-      tone: 'neutral',
+      tone: n.tone ?? 'neutral',
       isDraft: n.isDraft === true,
       createdAt: i,
     })),

@@ -1,0 +1,114 @@
+import { act } from 'preact/test-utils';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { mount } from '../testing/dom';
+import { MoreMenu } from './MoreMenu';
+import { NOTES_FILE_INPUT_ID } from './notesFileChooser';
+import type { MoreMenuProps } from './viewProps';
+
+let view: ReturnType<typeof mount> | null = null;
+afterEach(() => {
+  view?.unmount();
+  view = null;
+  vi.restoreAllMocks();
+});
+
+function show(overrides: Partial<MoreMenuProps> = {}) {
+  const props: MoreMenuProps = {
+    timecode: { rate: '24', start: '01:00:00:00' },
+    onExport: vi.fn(),
+    onTimecodeChange: vi.fn(),
+    onImportNotes: vi.fn(),
+    ...overrides,
+  };
+  view = mount(<MoreMenu {...props} />);
+  const button = view.container.querySelector<HTMLButtonElement>('.export-menu-button')!;
+  return { props, button };
+}
+
+const menu = () => document.querySelector('#export-more-menu');
+const focused = () => document.activeElement?.querySelector('span')?.textContent;
+
+function key(target: Element, name: string) {
+  act(() => {
+    target.dispatchEvent(
+      new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }),
+    );
+  });
+}
+
+describe('MoreMenu', () => {
+  it('keeps every key inside the menu from the window shortcuts, and jumps by first letter', () => {
+    const { button } = show();
+    const reached: string[] = [];
+    const onWindowKey = (event: KeyboardEvent) => reached.push(event.key);
+    window.addEventListener('keydown', onWindowKey);
+    try {
+      key(button, ' ');
+      expect(focused()).toBe('Resolve markers (EDL)');
+      for (const name of ['k', 'm', 'ArrowLeft', 'Delete']) key(document.activeElement!, name);
+      expect(focused()).toBe('Kdenlive guides');
+      key(document.activeElement!, 's');
+      expect(focused()).toBe('Start timecode');
+      key(document.activeElement!, 'Tab');
+      expect(menu()).toBeNull();
+      expect(document.activeElement).toBe(button);
+      expect(reached).toEqual([]);
+    } finally {
+      window.removeEventListener('keydown', onWindowKey);
+    }
+  });
+
+  it('sends an export, a timecode choice and a chosen file', () => {
+    const { props, button } = show();
+    act(() => button.click());
+    act(() => (menu()!.querySelector('[role="menuitem"]') as HTMLElement).click());
+    expect(props.onExport).toHaveBeenCalledWith('resolve');
+    expect(menu()).toBeNull();
+
+    act(() => button.click());
+    const rate = [...menu()!.querySelectorAll<HTMLElement>('[data-submenu="rate"]')][0]!;
+    act(() => rate.click());
+    const df = [...menu()!.querySelectorAll<HTMLElement>('[role="menuitemradio"]')].find((el) =>
+      el.textContent?.includes('29.97 fps DF'),
+    )!;
+    act(() => df.click());
+    expect(props.onTimecodeChange).toHaveBeenCalledWith({ rate: '29.97-df', start: '01:00:00:00' });
+    expect(menu()!.querySelector('[role="menuitemradio"]')).toBeNull();
+
+    const input = document.getElementById(NOTES_FILE_INPUT_ID) as HTMLInputElement;
+    expect(input.closest('.export-menu-anchor')).toBeNull();
+    const click = vi.spyOn(input, 'click').mockImplementation(() => undefined);
+    const importItem = [...menu()!.querySelectorAll<HTMLElement>('[role="menuitem"]')].pop()!;
+    act(() => importItem.click());
+    expect(click).toHaveBeenCalledTimes(1);
+    const file = new File(['1\t1\tx\n'], 'labels.txt');
+    Object.defineProperty(input, 'files', { value: [file], configurable: true });
+    act(() => {
+      input.dispatchEvent(new Event('change'));
+    });
+    expect(props.onImportNotes).toHaveBeenCalledWith(file);
+  });
+
+  it('closes on a press outside and when the window loses focus', () => {
+    const { button } = show();
+    act(() => button.click());
+    act(() => {
+      document.body.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+    });
+    expect(menu()).toBeNull();
+    act(() => button.click());
+    act(() => {
+      window.dispatchEvent(new Event('blur'));
+    });
+    expect(menu()).toBeNull();
+    expect(button.getAttribute('aria-expanded')).toBe('false');
+  });
+
+  it('removes its file chooser with it', () => {
+    show();
+    expect(document.getElementById(NOTES_FILE_INPUT_ID)).not.toBeNull();
+    view!.unmount();
+    view = null;
+    expect(document.getElementById(NOTES_FILE_INPUT_ID)).toBeNull();
+  });
+});
