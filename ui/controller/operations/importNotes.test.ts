@@ -1,6 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { workScore } from '../derived';
+import { HistoryController } from '../history/historyController';
 import { importNotesFile } from '../importNotesFile';
+import { createShellStore } from '../store';
 import type { AppState } from '../state';
 import { cue, song, stateWith, testEnv } from '../../testing/fixtures';
 import type { ImportedCues } from '../../export/readLines';
@@ -76,6 +78,17 @@ describe('importNotes', () => {
     );
     expect(after.markers.map((m) => m.time)).toEqual(kept);
     expect(after.statusText).toBe(status);
+  });
+
+  it('is one undo step, however many notes came in', () => {
+    const store = createShellStore(before);
+    const history = new HistoryController(store);
+    store.update((s) => importNotes(s, 'cues.srt', cues([1, 2, 3]), testEnv()));
+    expect(store.getState().markers).toHaveLength(5);
+    expect(history.undo()).toBe(true);
+    expect(store.getState().markers).toEqual(before.markers);
+    expect(history.canUndo).toBe(false);
+    history.dispose();
   });
 
   it('does nothing without a song', () => {
