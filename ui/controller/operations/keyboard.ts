@@ -30,15 +30,18 @@ export function dropCueAt(state: AppState, time: number, env: OperationEnv): App
   };
 }
 
+/** A cue closer to the playhead than this counts as at the playhead (the player rounds). */
+const AT_PLAYHEAD_S = 0.001;
+
 /**
  * The cue before or after the selected one in time order; with none selected, the nearest cue
- * before or after the playhead. Null at either end.
+ * before or after the playhead (a cue at the playhead is neither). Null at either end.
  */
 export function neighbourCue(state: AppState, direction: -1 | 1): Marker | null {
   const { markers } = state;
   const at = markers.findIndex((m) => m.id === state.selectedMarkerId);
   if (at >= 0) return markers[at + direction] ?? null;
   const time = state.currentTime;
-  if (direction === 1) return markers.find((m) => m.time > time) ?? null;
-  return markers.findLast((m) => m.time < time) ?? null;
+  if (direction === 1) return markers.find((m) => m.time > time + AT_PLAYHEAD_S) ?? null;
+  return markers.findLast((m) => m.time < time - AT_PLAYHEAD_S) ?? null;
 }
