@@ -110,7 +110,8 @@ export interface StoredBoard {
 }
 
 /**
- * Reads the stored draft without creating anything: a missing database is opened with no
+ * Reads the stored draft (and its song's record, for a draft that names one) without creating
+ * anything: a missing database is opened with no
  * version and its creation aborted, so the page still creates its own store later. With
  * `withSong`, the stored song's bytes are read too (else its `audioBytes` is its claimed size).
  */
@@ -129,11 +130,18 @@ export const READ_STORED = (withSong: boolean): string => `
       if (![...db.objectStoreNames].includes('sessions')) {
         return { state: 'none', error: 'no "sessions" store' };
       }
-      record = await new Promise((resolve, reject) => {
-        const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
-        read.onsuccess = () => resolve(read.result);
-        read.onerror = () => reject(read.error);
-      });
+      const read = (key) =>
+        new Promise((resolve, reject) => {
+          const request = db.transaction('sessions').objectStore('sessions').get(key);
+          request.onsuccess = () => resolve(request.result);
+          request.onerror = () => reject(request.error);
+        });
+      record = await read('autosave-v1');
+      // A draft that names its song keeps the song in a record of its own.
+      if (record && typeof record.audioId === 'string') {
+        const song = await read('autosave-v1-audio-' + record.audioId);
+        record = { ...record, audioBlob: song && song.audioBlob };
+      }
     } finally {
       db.close();
     }

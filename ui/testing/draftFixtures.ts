@@ -1,5 +1,5 @@
 import { cue } from './fixtures';
-import { IDBFactory } from 'fake-indexeddb';
+import { IDBFactory, IDBKeyRange, IDBObjectStore as FakeObjectStore } from 'fake-indexeddb';
 import { initialState, type AppState } from '../controller/state';
 import type { LoadedAudio } from '../model/types';
 import type { DraftSnapshot } from '../controller/autosave/draftSnapshot';
@@ -29,6 +29,7 @@ export function keepBlobsInStructuredClone(): void {
 /** A fresh, empty database for each test. */
 export function freshDatabase(): void {
   globalThis.indexedDB = new IDBFactory();
+  globalThis.IDBKeyRange = IDBKeyRange;
 }
 
 export function songBlob(bytes = 64): Blob {
@@ -80,5 +81,65 @@ export function storedDraft(overrides: Partial<DraftSnapshot> = {}): DraftSnapsh
     selectedMarkerId: 'b',
     theme: 'dark',
     ...overrides,
+  };
+}
+
+/** Runs one transaction on the draft database's "sessions" store, creating both when missing. */
+async function onSessions<T>(
+  mode: IDBTransactionMode,
+  work: (store: IDBObjectStore) => IDBRequest<T> | undefined,
+): Promise<T | undefined> {
+  const db = await new Promise<IDBDatabase>((resolve, reject) => {
+    const request = indexedDB.open('shotmark-db', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('sessions');
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  try {
+    return await new Promise<T | undefined>((resolve, reject) => {
+      const transaction = db.transaction('sessions', mode);
+      const request = work(transaction.objectStore('sessions'));
+      transaction.oncomplete = () => resolve(request ? request.result : undefined);
+      transaction.onabort = () => reject(transaction.error);
+    });
+  } finally {
+    db.close();
+  }
+}
+
+/** Writes records under their keys as they are, the way an earlier build may have left them. */
+export async function putRecords(records: Record<string, unknown>): Promise<void> {
+  await onSessions('readwrite', (store) => {
+    for (const [key, value] of Object.entries(records)) store.put(value, key);
+    return undefined;
+  });
+}
+
+export async function deleteRecord(key: string): Promise<void> {
+  await onSessions('readwrite', (store) => store.delete(key));
+}
+
+/** Every record in the draft store, by key. */
+export async function storedRecords(): Promise<Record<string, unknown>> {
+  const keys = (await onSessions('readonly', (store) => store.getAllKeys())) ?? [];
+  const values = (await onSessions('readonly', (store) => store.getAll())) ?? [];
+  return Object.fromEntries(keys.map((key, i) => [String(key), values[i]]));
+}
+
+/**
+ * Records the key of every put on an object store from now until the returned function is
+ * called, which stops recording and gives the keys in order.
+ */
+export function recordPuts(): () => string[] {
+  const prototype = FakeObjectStore.prototype as IDBObjectStore;
+  const realPut = prototype.put;
+  const keys: string[] = [];
+  prototype.put = function (this: IDBObjectStore, ...args: Parameters<IDBObjectStore['put']>) {
+    keys.push(String(args[1]));
+    return realPut.apply(this, args);
+  };
+  return () => {
+    prototype.put = realPut;
+    return keys;
   };
 }

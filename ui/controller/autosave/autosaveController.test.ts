@@ -5,10 +5,16 @@ import type { Marker } from '../../model/types';
 import * as draftStore from './draftStore';
 import type { DraftSnapshot } from './draftSnapshot';
 import {
+  deleteRecord,
   freshDatabase,
   keepBlobsInStructuredClone,
+  loadedSong,
+  putRecords,
+  recordPuts,
+  songBlob,
   stateWithSong,
   storedDraft,
+  storedRecords,
 } from '../../testing/draftFixtures';
 import { cue } from '../../testing/fixtures';
 import { readThemePreference } from './preferences';
@@ -311,7 +317,7 @@ describe('the debounced write', () => {
 describe('restoring at start', () => {
   test('applies the stored storyboard as one update and reopens a selected draft', async () => {
     const draft = storedDraft();
-    await draftStore.saveDraft(draft);
+    await draftStore.saveDraft(draft, 'song-1');
     const updates = vi.fn();
     store = createShellStore({
       ...initialState('contrast', 'quick', false),
@@ -357,61 +363,149 @@ describe('restoring at start', () => {
   });
 
   test('a selected confirmed cue comes back selected with no editor open', async () => {
-    await draftStore.saveDraft(storedDraft({ selectedMarkerId: 'a' }));
+    await draftStore.saveDraft(storedDraft({ selectedMarkerId: 'a' }), 'song-1');
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState()).toMatchObject({ selectedMarkerId: 'a', editingMarkerId: null });
   });
 
   test('a record without a mode takes the click-mode preference', async () => {
     localStorage.setItem('shotmark-click-mode', 'normal');
-    await draftStore.saveDraft({
-      ...storedDraft({ clickMode: 'quick' }),
-      clickMode: undefined as never,
-    });
+    await draftStore.saveDraft(
+      {
+        ...storedDraft({ clickMode: 'quick' }),
+        clickMode: undefined as never,
+      },
+      'song-1',
+    );
     await mount(initialState('contrast', 'normal', false));
     expect(store.getState().clickMode).toBe('normal');
   });
 
-  /** Every record in the draft store, by key. */
-  async function storedRecords(): Promise<Record<string, unknown>> {
-    const db = await draftStore.openDraftStore();
-    const store = db.transaction('sessions').objectStore('sessions');
-    const read = <T>(request: IDBRequest<T>) =>
-      new Promise<T>((resolve) => {
-        request.onsuccess = () => resolve(request.result);
-      });
-    const [keys, values] = await Promise.all([read(store.getAllKeys()), read(store.getAll())]);
-    db.close();
-    return Object.fromEntries(keys.map((key, i) => [String(key), values[i]]));
-  }
+  const REFUSED =
+    'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.';
 
-  test('damaged notes are left out and counted; the original is kept aside from later saves', async () => {
-    const markers = Array.from({ length: 12 }, (_, i) => cue(`cue-${i}`, i + 1));
-    markers[5] = { ...markers[5]!, time: NaN };
-    const damaged = { ...storedDraft(), markers };
-    await draftStore.saveDraft(damaged);
+  test.each([
+    ['the single-record form', false],
+    ['a draft naming its song', true],
+  ])(
+    'damaged notes in %s are left out and counted; the original is kept aside from later saves and song changes',
+    async (_, split) => {
+      const markers = Array.from({ length: 12 }, (_, i) => cue(`cue-${i}`, i + 1));
+      markers[5] = { ...markers[5]!, time: NaN };
+      const damaged = { ...storedDraft(), markers };
+      if (split) await draftStore.saveDraft(damaged, 'song-1');
+      else await putRecords({ 'autosave-v1': damaged });
+      await mount(initialState('contrast', 'quick', false));
+      saveDraft.mockClear();
+      expect(store.getState().statusText).toBe(
+        'Restored 11 of 12 notes; 1 damaged note was left out.',
+      );
+      expect(store.getState().markers.map((m) => m.id)).not.toContain('cue-5');
+      expect(store.getState().markers).toHaveLength(11);
+
+      await advance(900); // the restored (armed) draft is written again
+      expect(saveDraft).toHaveBeenCalledTimes(1);
+      const backup = `autosave-v1-backup-${Date.now() - 900}`;
+      expect((await storedRecords())['autosave-v1']).toMatchObject({ markers: { length: 11 } });
+
+      // Loading another song deletes the draft and its song; the copy kept aside keeps its song.
+      await draftStore.clearDraft();
+      await draftStore.saveDraft(storedDraft({ audioBlob: songBlob(32) }), 'song-2');
+      const records = await storedRecords();
+      const { audioBlob, ...board } = damaged;
+      if (split) {
+        expect(records[backup]).toEqual({ ...board, audioId: 'song-1' });
+        expect(records['autosave-v1-audio-song-1']).toMatchObject({ audioBlob });
+      } else {
+        expect(records[backup]).toEqual(damaged);
+      }
+    },
+  );
+
+  test("a draft in today's single-record form restores, and its next save moves the song into a record of its own", async () => {
+    const draft = storedDraft();
+    await putRecords({ 'autosave-v1': draft });
     await mount(initialState('contrast', 'quick', false));
-    saveDraft.mockClear();
-    expect(store.getState().statusText).toBe(
-      'Restored 11 of 12 notes; 1 damaged note was left out.',
-    );
-    expect(store.getState().markers.map((m) => m.id)).not.toContain('cue-5');
-    expect(store.getState().markers).toHaveLength(11);
+    expect(store.getState()).toMatchObject({
+      markers: draft.markers,
+      loadedAudio: { sourceBlob: draft.audioBlob, fileName: 'night-drive.wav' },
+      statusText: 'Restored your last storyboard draft for night-drive.wav.',
+    });
 
-    await advance(900); // the restored (armed) draft is written again
-    expect(saveDraft).toHaveBeenCalledTimes(1);
+    await advance(900);
     const records = await storedRecords();
-    const backup = `autosave-v1-backup-${Date.now() - 900}`;
-    expect(Object.keys(records).sort()).toEqual(['autosave-v1', backup]);
-    expect(records[backup]).toEqual(damaged);
-    expect((records['autosave-v1'] as DraftSnapshot).markers).toHaveLength(11);
+    const songKeys = Object.keys(records).filter((key) => key.startsWith('autosave-v1-audio-'));
+    expect(songKeys).toHaveLength(1);
+    expect(records[songKeys[0]!]).toEqual({
+      audioBlob: draft.audioBlob,
+      fileName: 'night-drive.wav',
+    });
+    expect(records['autosave-v1']).not.toHaveProperty('audioBlob');
+    expect(records['autosave-v1']).toMatchObject({
+      audioId: songKeys[0]!.slice('autosave-v1-audio-'.length),
+    });
+
+    // From then on a save writes the draft alone.
+    const puts = recordPuts();
+    await change(typeKey('z'));
+    await advance(900);
+    expect(puts()).toEqual(['autosave-v1']);
+  });
+
+  test('a restored draft that names its song is saved again without the song', async () => {
+    await draftStore.saveDraft(storedDraft(), 'song-1');
+    saveDraft.mockClear();
+    const puts = recordPuts();
+    await mount(initialState('contrast', 'quick', false));
+    await advance(900);
+    expect(saveDraft).toHaveBeenCalledTimes(1);
+    expect(puts()).toEqual(['autosave-v1']);
+    expect(Object.keys(await storedRecords()).sort()).toEqual([
+      'autosave-v1',
+      'autosave-v1-audio-song-1',
+    ]);
+  });
+
+  test("a draft whose song's record is missing is refused and kept aside; nothing is deleted", async () => {
+    await draftStore.saveDraft(storedDraft(), 'song-1');
+    const stored = (await storedRecords())['autosave-v1'];
+    await deleteRecord('autosave-v1-audio-song-1');
+    const start = initialState('contrast', 'quick', false);
+    await mount(start);
+    expect(store.getState()).toEqual({ ...start, errorText: REFUSED });
+    expect(installObjectUrl).not.toHaveBeenCalled();
+    expect(await storedRecords()).toEqual({ [`autosave-v1-backup-${Date.now()}`]: stored });
+  });
+
+  test('a song loaded after a restore is stored once under its own id, and the restored song goes', async () => {
+    await draftStore.saveDraft(storedDraft(), 'song-1');
+    await mount(initialState('contrast', 'quick', false));
+    await change((s) => ({
+      ...s,
+      loadedAudio: loadedSong(songBlob(256)),
+      interactionScore: 40,
+    }));
+    await advance(900);
+    await change(typeKey('q'));
+    const puts = recordPuts();
+    await change((s) => ({ ...s, theme: 'future' }));
+    await advance(900);
+    expect(puts()).toEqual(['autosave-v1']);
+    const records = await storedRecords();
+    const songKeys = Object.keys(records).filter((key) => key.startsWith('autosave-v1-audio-'));
+    expect(songKeys).toHaveLength(1);
+    expect(songKeys[0]).not.toBe('autosave-v1-audio-song-1');
+    expect(((await draftStore.loadDraft()) as DraftSnapshot).audioBlob.size).toBe(256);
   });
 
   test('two notes sharing an id both come back, the later under a new id', async () => {
-    await draftStore.saveDraft({
-      ...storedDraft(),
-      markers: [cue('x', 1, { note: 'first' }), cue('x', 2, { note: 'second' })],
-    });
+    await draftStore.saveDraft(
+      {
+        ...storedDraft(),
+        markers: [cue('x', 1, { note: 'first' }), cue('x', 2, { note: 'second' })],
+      },
+      'song-1',
+    );
     await mount(initialState('contrast', 'quick', false));
     const restored = store.getState().markers;
     expect(restored.map((m) => m.note)).toEqual(['first', 'second']);
@@ -423,17 +517,13 @@ describe('restoring at start', () => {
 
   test('a record without a usable song is moved aside, so loading a song cannot delete it', async () => {
     const unusable = { ...storedDraft(), audioBlob: undefined } as unknown as DraftSnapshot;
-    await draftStore.saveDraft(unusable);
+    await putRecords({ 'autosave-v1': unusable });
     const start = initialState('contrast', 'quick', false);
     await mount(start);
-    expect(store.getState()).toEqual({
-      ...start,
-      errorText:
-        'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.',
-    });
+    expect(store.getState()).toEqual({ ...start, errorText: REFUSED });
     expect(installObjectUrl).not.toHaveBeenCalled();
     await draftStore.clearDraft(); // what loading a new song does
-    await draftStore.saveDraft(storedDraft()); // and its first save
+    await draftStore.saveDraft(storedDraft(), 'song-1'); // and its first save
     const records = await storedRecords();
     expect(records[`autosave-v1-backup-${Date.now()}`]).toEqual(unusable);
   });
@@ -470,7 +560,7 @@ describe('restoring at start', () => {
   });
 
   test('a restore completing after teardown changes nothing', async () => {
-    await draftStore.saveDraft(storedDraft());
+    await draftStore.saveDraft(storedDraft(), 'song-1');
     const slow = deferred();
     takeStoredDraft.mockImplementationOnce(async (inspect) => {
       await slow.promise;

@@ -109,7 +109,8 @@ export class AutosaveController {
       const theme = readThemePreference();
       const mode = readClickModePreference();
       // A record with damaged notes is copied aside before the next save replaces it; one that
-      // cannot be restored at all is moved aside, so loading a song cannot delete it.
+      // cannot be restored at all (its song's record missing, say) is moved aside, so loading a
+      // song cannot delete it.
       const checked = await takeStoredDraft((record) => {
         const result = validateDraft(record, theme, mode);
         const aside = !result.ok ? 'move' : result.leftOut > 0 ? 'copy' : 'none';
@@ -118,6 +119,9 @@ export class AutosaveController {
       if (run.aborted) return;
       if (checked !== null) {
         if (!checked.ok) throw new Error(RESTORE_REFUSED);
+        const { audioBlob, audioId } = checked.snapshot;
+        // A draft stored before songs had records of their own gets one at its next save.
+        if (audioId !== null) this.writer.knowAudio(audioBlob, audioId);
         const objectUrl = this.installObjectUrl(checked.snapshot.audioBlob);
         this.store.update((s) =>
           applyRestoredDraft(s, checked.snapshot, objectUrl, checked.leftOut),

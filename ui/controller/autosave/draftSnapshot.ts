@@ -9,7 +9,7 @@ export interface ProjectInfo {
   peaks: number[];
 }
 
-/** The record stored under the draft key: the whole storyboard, the song file included. */
+/** The whole storyboard as a draft holds it, the song file included. */
 export interface DraftSnapshot {
   autosaveArmed: boolean;
   audioBlob: Blob;
@@ -20,6 +20,20 @@ export interface DraftSnapshot {
   savedAt: number;
   selectedMarkerId: string | null;
   theme: Theme;
+}
+
+/**
+ * The record stored under the draft key: the storyboard without the song's bytes, which live in
+ * a record of their own (written once per song), named here by `audioId`. So a save after a note
+ * edit writes the notes, not the song again. Drafts stored before the split hold the song in
+ * `audioBlob` instead and carry no `audioId`; they are still read.
+ */
+export type StoredDraftRecord = Omit<DraftSnapshot, 'audioBlob'> & { audioId: string };
+
+/** The record holding a draft's song. */
+export interface StoredAudioRecord {
+  audioBlob: Blob;
+  fileName: string;
 }
 
 export function buildSnapshot(state: AppState, now: number): DraftSnapshot {

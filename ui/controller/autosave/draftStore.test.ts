@@ -12,7 +12,11 @@ import type { DraftSnapshot } from './draftSnapshot';
 import {
   freshDatabase,
   keepBlobsInStructuredClone,
+  putRecords,
+  recordPuts,
+  songBlob,
   storedDraft,
+  storedRecords,
 } from '../../testing/draftFixtures';
 
 beforeAll(keepBlobsInStructuredClone);
@@ -26,7 +30,7 @@ describe('draft store', () => {
     expect([...db.objectStoreNames]).toEqual(['sessions']);
     db.close();
     // A version change would be blocked by a connection left open by the operations.
-    await saveDraft(storedDraft());
+    await saveDraft(storedDraft(), 'song-1');
     await loadDraft();
     await clearDraft();
     await new Promise<void>((resolve, reject) => {
@@ -36,42 +40,95 @@ describe('draft store', () => {
     });
   });
 
-  test('round-trips a draft under "autosave-v1" with the audio Blob and its type', async () => {
+  test('round-trips a draft with the audio Blob and its type; the song is a record of its own', async () => {
     expect(await loadDraft()).toBeNull();
     const draft = storedDraft();
-    await saveDraft(draft);
+    await saveDraft(draft, 'song-1');
     const loaded = (await loadDraft()) as DraftSnapshot;
     expect(loaded).toEqual(draft);
     expect(loaded.audioBlob).toBeInstanceOf(Blob);
     expect(loaded.audioBlob.type).toBe('audio/wav');
 
-    const db = await openDraftStore();
-    const keys = await new Promise((resolve) => {
-      const request = db.transaction('sessions').objectStore('sessions').getAllKeys();
-      request.onsuccess = () => resolve(request.result);
+    const { audioBlob, ...board } = draft;
+    expect(await storedRecords()).toEqual({
+      'autosave-v1': { ...board, audioId: 'song-1' },
+      'autosave-v1-audio-song-1': { audioBlob, fileName: 'night-drive.wav' },
     });
-    db.close();
-    expect(keys).toEqual(['autosave-v1']);
+  });
+
+  test('the song is written with the first save only; later saves write the draft alone', async () => {
+    const song = songBlob(4096);
+    const puts = recordPuts();
+    await saveDraft(storedDraft({ audioBlob: song }), 'song-1');
+    await saveDraft(storedDraft({ audioBlob: song, interactionScore: 30 }), 'song-1');
+    await saveDraft(storedDraft({ audioBlob: song, interactionScore: 31 }), 'song-1');
+    expect(puts()).toEqual([
+      'autosave-v1-audio-song-1',
+      'autosave-v1',
+      'autosave-v1',
+      'autosave-v1',
+    ]);
+    // A song record that went missing meanwhile is written again by the next save.
+    await clearDraft();
+    await saveDraft(storedDraft({ audioBlob: song, interactionScore: 32 }), 'song-1');
+    expect(((await loadDraft()) as DraftSnapshot).audioBlob).toBe(song);
+  });
+
+  test("a new song's first save stores it, names it and removes the old one; a failed one changes nothing", async () => {
+    await saveDraft(storedDraft(), 'song-1');
+    const before = await storedRecords();
+    const next = songBlob(128);
+    const unstorable = { ...storedDraft({ audioBlob: next }), theme: (() => 'dark') as unknown };
+    await expect(saveDraft(unstorable as DraftSnapshot, 'song-2')).rejects.toThrow(/./);
+    expect(await storedRecords()).toEqual(before);
+
+    await saveDraft(storedDraft({ audioBlob: next }), 'song-2');
+    const records = await storedRecords();
+    expect(Object.keys(records).sort()).toEqual(['autosave-v1', 'autosave-v1-audio-song-2']);
+    expect(records['autosave-v1']).toMatchObject({ audioId: 'song-2' });
+    expect(((await loadDraft()) as DraftSnapshot).audioBlob).toBe(next);
+  });
+
+  test('clearing removes the draft and its song, but keeps a song that a draft kept aside names', async () => {
+    await saveDraft(storedDraft(), 'song-1');
+    await clearDraft();
+    expect(await storedRecords()).toEqual({});
+
+    await saveDraft(storedDraft(), 'song-2');
+    const keptAside = { ...(await storedRecords())['autosave-v1']! };
+    await putRecords({ 'autosave-v1-backup-1700000000000': keptAside });
+    await saveDraft(storedDraft(), 'song-3');
+    await clearDraft();
+    expect(Object.keys(await storedRecords()).sort()).toEqual([
+      'autosave-v1-audio-song-2',
+      'autosave-v1-backup-1700000000000',
+    ]);
+  });
+
+  test("a draft in today's single-record form, the song inside, is read as it is", async () => {
+    const draft = storedDraft();
+    await putRecords({ 'autosave-v1': draft });
+    expect(await loadDraft()).toEqual(draft);
   });
 
   test('a write replaces the previous draft; clearing removes it', async () => {
-    await saveDraft(storedDraft({ interactionScore: 17 }));
-    await saveDraft(storedDraft({ interactionScore: 30 }));
+    await saveDraft(storedDraft({ interactionScore: 17 }), 'song-1');
+    await saveDraft(storedDraft({ interactionScore: 30 }), 'song-1');
     expect(((await loadDraft()) as DraftSnapshot).interactionScore).toBe(30);
     await clearDraft();
     expect(await loadDraft()).toBeNull();
   });
 
   test('a failed write rejects with the platform error and keeps the previous draft', async () => {
-    await saveDraft(storedDraft({ interactionScore: 17 }));
+    await saveDraft(storedDraft({ interactionScore: 17 }), 'song-1');
     // A function cannot be stored: the database refuses the record, as it would on a full disk.
     const unstorable = { ...storedDraft(), theme: (() => 'dark') as unknown } as DraftSnapshot;
-    await expect(saveDraft(unstorable)).rejects.toThrow(/./);
+    await expect(saveDraft(unstorable, 'song-1')).rejects.toThrow(/./);
     expect(((await loadDraft()) as DraftSnapshot).interactionScore).toBe(17);
   });
 
   test('a write whose transaction aborts after the put succeeded is reported as failed', async () => {
-    await saveDraft(storedDraft({ interactionScore: 17 }));
+    await saveDraft(storedDraft({ interactionScore: 17 }), 'song-1');
     // A full quota shows up this way: the request succeeds, then the commit is aborted.
     const store = Object.getPrototypeOf(
       (await openDraftStore()).transaction('sessions').objectStore('sessions'),
@@ -83,7 +140,7 @@ describe('draft store', () => {
       return request;
     };
     try {
-      await expect(saveDraft(storedDraft({ interactionScore: 30 }))).rejects.toThrow(
+      await expect(saveDraft(storedDraft({ interactionScore: 30 }), 'song-1')).rejects.toThrow(
         'Shotmark could not save the current draft.',
       );
     } finally {
@@ -98,7 +155,7 @@ describe('draft store', () => {
     delete globalThis.indexedDB;
     try {
       await expect(loadDraft()).resolves.toBeNull();
-      await expect(saveDraft(storedDraft())).resolves.toBeUndefined();
+      await expect(saveDraft(storedDraft(), 'song-1')).resolves.toBeUndefined();
       await expect(clearDraft()).resolves.toBeUndefined();
       await expect(openDraftStore()).rejects.toThrow(
         'Shotmark could not initialize local storage.',
@@ -110,16 +167,20 @@ describe('draft store', () => {
 });
 
 describe('a damaged database', () => {
-  /** Makes "shotmark-db" at a version, with or without the sessions store and a record in it. */
-  async function damagedDatabase(version: number, record?: unknown): Promise<void> {
+  /** Makes "shotmark-db" at a version, with or without the sessions store and records in it. */
+  async function damagedDatabase(
+    version: number,
+    records?: Record<string, unknown>,
+  ): Promise<void> {
     await new Promise<void>((resolve, reject) => {
       const request = indexedDB.open('shotmark-db', version);
       request.onupgradeneeded = () => {
-        if (record === undefined) {
+        if (records === undefined) {
           request.result.createObjectStore('other');
           return;
         }
-        request.result.createObjectStore('sessions').put(record, 'autosave-v1');
+        const store = request.result.createObjectStore('sessions');
+        for (const [key, value] of Object.entries(records)) store.put(value, key);
       };
       request.onsuccess = () => {
         request.result.close();
@@ -129,22 +190,40 @@ describe('a damaged database', () => {
     });
   }
 
+  const single = storedDraft({ interactionScore: 21 });
+  const { audioBlob, ...board } = storedDraft({ interactionScore: 22 });
+  const split = {
+    'autosave-v1': { ...board, audioId: 'song-9' },
+    'autosave-v1-audio-song-9': { audioBlob, fileName: 'night-drive.wav' },
+  };
+
   test.each([
-    ['left at a higher version', 7, storedDraft({ interactionScore: 21 }), STORAGE_REPAIRED_KEPT],
-    ['at its version but without its store', 1, undefined, STORAGE_REPAIRED_EMPTY],
+    ['in the single-record form, left at a higher version', 7, { 'autosave-v1': single }, single],
+    [
+      'with its song in a record of its own, left at a higher version',
+      7,
+      split,
+      { ...board, audioBlob },
+    ],
+    ['at its version but without its store', 1, undefined, null],
   ])(
-    '%s is rebuilt at version 1, keeping what can be read, and saving works again',
-    async (_, version, record, notice) => {
-      await damagedDatabase(version, record);
-      expect(await loadDraft()).toEqual(record ?? null);
+    'a draft %s is rebuilt at version 1, keeping what can be read, and saving works again',
+    async (_, version, records, draft) => {
+      await damagedDatabase(version, records);
+      expect(await loadDraft()).toEqual(draft);
+      const notice = records ? STORAGE_REPAIRED_KEPT : STORAGE_REPAIRED_EMPTY;
       expect(takeStorageRepairNotice()).toBe(notice);
       expect(takeStorageRepairNotice()).toBeNull();
 
       const db = await openDraftStore();
       expect([db.version, [...db.objectStoreNames]]).toEqual([1, ['sessions']]);
       db.close();
-      await saveDraft(storedDraft({ interactionScore: 40 }));
+      await saveDraft(storedDraft({ interactionScore: 40 }), 'song-1');
       expect(((await loadDraft()) as DraftSnapshot).interactionScore).toBe(40);
+      expect(Object.keys(await storedRecords()).sort()).toEqual([
+        'autosave-v1',
+        'autosave-v1-audio-song-1',
+      ]);
       expect(takeStorageRepairNotice()).toBeNull();
     },
   );

@@ -1,9 +1,17 @@
-import type { DraftSnapshot } from './draftSnapshot';
+import type { DraftSnapshot, StoredAudioRecord, StoredDraftRecord } from './draftSnapshot';
 
 export const DRAFT_DATABASE_NAME = 'shotmark-db';
 export const DRAFT_DATABASE_VERSION = 1;
 export const DRAFT_STORE_NAME = 'sessions';
 export const DRAFT_KEY = 'autosave-v1';
+/** Songs of drafts are stored under this prefix and the song's id. */
+export const AUDIO_KEY_PREFIX = `${DRAFT_KEY}-audio-`;
+/** Drafts kept aside by a restore are stored under this prefix and the time they were kept. */
+export const BACKUP_KEY_PREFIX = `${DRAFT_KEY}-backup-`;
+
+export function audioKey(audioId: string): string {
+  return `${AUDIO_KEY_PREFIX}${audioId}`;
+}
 
 const OPEN_FAILED = 'Shotmark could not initialize local storage.';
 const READ_FAILED = 'Shotmark could not open the saved draft.';
@@ -145,46 +153,55 @@ export async function openDraftStore(): Promise<IDBDatabase> {
   return rebuildDatabase(factory);
 }
 
+/** Wraps a request's callback: what it throws aborts the transaction and fails the operation. */
+type Guard = (callback: () => void) => () => void;
+
 /**
- * Runs one transaction on the draft store and closes the connection afterwards. `settleOn`
- * decides when the caller hears back: a read is done once its request succeeds; a write or a
- * deletion only once its transaction has committed, because a full disk or quota aborts the
- * transaction after the request itself reported success.
+ * Runs `work` in one transaction on the draft store and closes the connection afterwards. `work`
+ * issues its requests (chaining more from their callbacks, wrapped in `guard`) and returns how
+ * to read its result; the caller hears back once the transaction has committed, because a full
+ * disk or quota aborts the transaction after its requests reported success. Nothing of a
+ * transaction that fails is kept.
  */
-async function withStore<T>(
+async function transact<T>(
   mode: IDBTransactionMode,
   sentence: string,
-  settleOn: 'request' | 'commit',
-  run: (store: IDBObjectStore) => IDBRequest,
+  work: (store: IDBObjectStore, guard: Guard) => () => T,
 ): Promise<T> {
   const db = await openDraftStore();
   try {
     return await new Promise<T>((resolve, reject) => {
-      let settled = false;
-      const settle = (fn: () => void) => {
-        if (settled) return;
-        settled = true;
-        fn();
+      let transaction: IDBTransaction | undefined;
+      let thrown: { error: unknown } | null = null;
+      const abort = (error: unknown) => {
+        thrown ??= { error };
+        try {
+          transaction?.abort();
+        } catch {
+          // Already finished: its own outcome is reported.
+        }
       };
-      let request: IDBRequest;
-      let transaction: IDBTransaction;
+      const guard: Guard = (callback) => () => {
+        if (thrown) return;
+        try {
+          callback();
+        } catch (error) {
+          abort(error);
+        }
+      };
+      let result: () => T;
       try {
         transaction = db.transaction(DRAFT_STORE_NAME, mode);
-        request = run(transaction.objectStore(DRAFT_STORE_NAME));
+        result = work(transaction.objectStore(DRAFT_STORE_NAME), guard);
       } catch (error) {
         // Synchronous refusals: a value that cannot be cloned, a missing store.
+        abort(error);
         reject(failure(error, sentence));
         return;
       }
-      request.onsuccess = () => {
-        if (settleOn === 'request') settle(() => resolve(request.result as T));
-      };
-      request.onerror = () => settle(() => reject(failure(request.error, sentence)));
-      transaction.oncomplete = () => settle(() => resolve(request.result as T));
-      transaction.onabort = () =>
-        settle(() => reject(failure(transaction.error ?? request.error, sentence)));
-      transaction.onerror = () =>
-        settle(() => reject(failure(transaction.error ?? request.error, sentence)));
+      const opened = transaction;
+      opened.oncomplete = () => resolve(result());
+      opened.onabort = () => reject(failure(thrown ? thrown.error : opened.error, sentence));
     });
   } finally {
     // Closing waits for the transaction to finish, so this never cuts a write short.
@@ -192,33 +209,131 @@ async function withStore<T>(
   }
 }
 
-/** The stored draft record as read, not yet validated; null when there is none. */
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** The id of the song a stored draft names; none for a draft that holds its song itself. */
+function namedAudio(record: unknown): string | null {
+  return isRecord(record) && typeof record.audioId === 'string' ? record.audioId : null;
+}
+
+function keyRange(prefix: string): IDBKeyRange {
+  return IDBKeyRange.bound(prefix, `${prefix}\uffff`);
+}
+
+/**
+ * Reads the draft and, for one that names its song, the song's record, in `store`'s transaction.
+ * Gives the draft as stored and the draft with the song's bytes back in `audioBlob` (missing
+ * when the song's record is gone), or none when no draft is stored.
+ */
+function readJoined(
+  store: IDBObjectStore,
+  guard: Guard,
+  then: (found: { stored: unknown; joined: unknown } | null) => void,
+): void {
+  const draft = store.get(DRAFT_KEY);
+  draft.onsuccess = guard(() => {
+    const stored: unknown = draft.result;
+    if (stored === undefined || stored === null) {
+      then(null);
+      return;
+    }
+    const audioId = namedAudio(stored);
+    if (audioId === null || !isRecord(stored)) {
+      then({ stored, joined: stored });
+      return;
+    }
+    const audio = store.get(audioKey(audioId));
+    audio.onsuccess = guard(() => {
+      const song: unknown = audio.result;
+      const audioBlob = isRecord(song) ? song.audioBlob : undefined;
+      then({ stored, joined: { ...stored, audioBlob } });
+    });
+  });
+}
+
+/**
+ * Deletes every song record that neither `keep` nor a draft kept aside names. Runs in the
+ * caller's transaction, after its other requests, so a song goes only together with the last
+ * stored draft that named it.
+ */
+function dropUnreferencedAudio(store: IDBObjectStore, guard: Guard, keep: Set<string>): void {
+  const songs = store.getAllKeys(keyRange(AUDIO_KEY_PREFIX));
+  const keptAside = store.getAll(keyRange(BACKUP_KEY_PREFIX));
+  keptAside.onsuccess = guard(() => {
+    const named = new Set(keep);
+    for (const record of keptAside.result) {
+      const audioId = namedAudio(record);
+      if (audioId !== null) named.add(audioId);
+    }
+    for (const key of songs.result) {
+      if (!named.has(String(key).slice(AUDIO_KEY_PREFIX.length))) store.delete(key);
+    }
+  });
+}
+
+/**
+ * The stored draft with its song joined back in (the form the page builds), not yet
+ * validated; null when there is none.
+ */
 export async function loadDraft(): Promise<unknown> {
   if (!platformDatabase()) return null;
-  const record = await withStore<unknown>('readonly', READ_FAILED, 'request', (store) =>
-    store.get(DRAFT_KEY),
-  );
-  return record ?? null;
+  let found: unknown = null;
+  await transact('readonly', READ_FAILED, (store, guard) => {
+    readJoined(store, guard, (read) => {
+      if (!read || !isRecord(read.joined)) {
+        found = read?.joined ?? null;
+        return;
+      }
+      const draft = { ...read.joined };
+      delete draft.audioId;
+      found = draft;
+    });
+    return () => found;
+  });
+  return found;
 }
 
-/** Replaces the stored draft. A failed write leaves the previous record in place. */
-export async function saveDraft(snapshot: DraftSnapshot): Promise<void> {
+/**
+ * Stores the draft: the song's record under `audioId` first, when it is not stored yet, then
+ * the draft naming it, then the removal of songs no stored draft names any more, all in one
+ * transaction. So a save after a note edit writes the notes only, a program that dies midway
+ * leaves the previous draft and its song as they were, and a failed write changes nothing.
+ */
+export async function saveDraft(snapshot: DraftSnapshot, audioId: string): Promise<void> {
   if (!platformDatabase()) return;
-  await withStore<IDBValidKey>('readwrite', WRITE_FAILED, 'commit', (store) =>
-    store.put(snapshot, DRAFT_KEY),
-  );
+  const { audioBlob, ...board } = snapshot;
+  const record: StoredDraftRecord = { ...board, audioId };
+  await transact('readwrite', WRITE_FAILED, (store, guard) => {
+    const key = audioKey(audioId);
+    const stored = store.count(key);
+    stored.onsuccess = guard(() => {
+      const newSong = stored.result === 0;
+      if (newSong) {
+        const song: StoredAudioRecord = { audioBlob, fileName: snapshot.project.fileName };
+        store.put(song, key);
+      }
+      store.put(record, DRAFT_KEY);
+      if (newSong) dropUnreferencedAudio(store, guard, new Set([audioId]));
+    });
+    return () => undefined;
+  });
 }
 
+/** Deletes the stored draft and its song (a song a draft kept aside still names stays). */
 export async function clearDraft(): Promise<void> {
   if (!platformDatabase()) return;
-  await withStore<undefined>('readwrite', CLEAR_FAILED, 'commit', (store) =>
-    store.delete(DRAFT_KEY),
-  );
+  await transact('readwrite', CLEAR_FAILED, (store, guard) => {
+    store.delete(DRAFT_KEY);
+    dropUnreferencedAudio(store, guard, new Set());
+    return () => undefined;
+  });
 }
 
 /** The key under which a stored draft that could not be restored whole is kept aside. */
 export function draftBackupKey(now: number): string {
-  return `${DRAFT_KEY}-backup-${now}`;
+  return `${BACKUP_KEY_PREFIX}${now}`;
 }
 
 /** What the restore makes of the stored record, and whether a copy must be kept aside. */
@@ -229,45 +344,27 @@ export interface DraftInspection<T> {
 }
 
 /**
- * Reads the stored draft for the restore and, in the same transaction, keeps a copy aside when
- * the inspection asks, so nothing (a new song's deletion, the next save) can remove the record
- * before its copy exists. Without an object database, or with nothing stored, gives null.
+ * Reads the stored draft for the restore, its song joined back in, and, in the same
+ * transaction, keeps the draft aside when the inspection asks, so nothing (a new song's
+ * deletion, the next save) can remove the record before its copy exists. A draft kept aside
+ * goes as stored: one naming its song keeps that song from being removed. Without an object
+ * database, or with nothing stored, gives null.
  */
 export async function takeStoredDraft<T>(
   inspect: (record: unknown) => DraftInspection<T>,
   now: number,
 ): Promise<T | null> {
   if (!platformDatabase()) return null;
-  const db = await openDraftStore();
-  try {
-    const transaction = db.transaction(DRAFT_STORE_NAME, 'readwrite');
-    const done = transactionDone(transaction).catch((error: unknown) => {
-      throw failure(error, READ_FAILED);
+  let inspection: DraftInspection<T> | null = null;
+  await transact('readwrite', READ_FAILED, (store, guard) => {
+    readJoined(store, guard, (found) => {
+      if (!found) return;
+      inspection = inspect(found.joined);
+      if (inspection.aside !== 'none') store.put(found.stored, draftBackupKey(now));
+      if (inspection.aside === 'move') store.delete(DRAFT_KEY);
     });
-    const store = transaction.objectStore(DRAFT_STORE_NAME);
-    const inspected = new Promise<DraftInspection<T> | null>((resolve, reject) => {
-      const request = store.get(DRAFT_KEY);
-      request.onerror = () => reject(failure(request.error, READ_FAILED));
-      request.onsuccess = () => {
-        const record: unknown = request.result;
-        if (record === undefined || record === null) {
-          resolve(null);
-          return;
-        }
-        try {
-          const inspection = inspect(record);
-          if (inspection.aside !== 'none') store.put(record, draftBackupKey(now));
-          if (inspection.aside === 'move') store.delete(DRAFT_KEY);
-          resolve(inspection);
-        } catch (error) {
-          transaction.abort();
-          reject(failure(error, READ_FAILED));
-        }
-      };
-    });
-    const [inspection] = await Promise.all([inspected, done]);
-    return inspection === null ? null : inspection.result;
-  } finally {
-    db.close();
-  }
+    return () => undefined;
+  });
+  const taken = inspection as DraftInspection<T> | null;
+  return taken === null ? null : taken.result;
 }

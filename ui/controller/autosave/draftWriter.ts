@@ -1,4 +1,5 @@
 import { failureMessage } from '../../lib/failure';
+import { newId } from '../../lib/uuid';
 import type { AppState } from '../state';
 import type { ShellStore } from '../store';
 import { AUTOSAVE_FAILED, sameDraftTriggers } from './autosaveRules';
@@ -26,11 +27,30 @@ export class DraftWriter {
   private inFlight: Promise<FlushResult> | null = null;
   /** The state a write last started from; its trigger values are what the store holds or will. */
   private lastSource: AppState | null = null;
+  /** The id under which each song is (or is to be) stored, so a song is written once. */
+  private readonly audioIds = new WeakMap<Blob, string>();
 
-  constructor(private readonly store: ShellStore) {}
+  constructor(
+    private readonly store: ShellStore,
+    private readonly makeId: () => string = newId,
+  ) {}
+
+  /** A restored song is stored already, under `audioId`: later saves only name it. */
+  knowAudio(song: Blob, audioId: string): void {
+    this.audioIds.set(song, audioId);
+  }
+
+  private audioIdFor(song: Blob): string {
+    let audioId = this.audioIds.get(song);
+    if (audioId === undefined) {
+      audioId = this.makeId();
+      this.audioIds.set(song, audioId);
+    }
+    return audioId;
+  }
 
   /**
-   * Writes the whole draft now. Its result is shown only while `run` is not aborted (no newer
+   * Writes the draft now (the song itself only the first time it is saved). Its result is shown only while `run` is not aborted (no newer
    * change came, the page is still there); the answer is given either way.
    */
   write(run: AbortSignal): Promise<FlushResult> {
@@ -39,7 +59,8 @@ export class DraftWriter {
     if (!source.autosaveArmed || !source.loadedAudio) return Promise.resolve('idle');
     this.lastSource = source;
     const update: Update = (fn) => this.store.update(fn);
-    const done = saveDraft(buildSnapshot(source, Date.now())).then(
+    const snapshot = buildSnapshot(source, Date.now());
+    const done = saveDraft(snapshot, this.audioIdFor(snapshot.audioBlob)).then(
       (): FlushResult => {
         if (!run.aborted) {
           update((s) => ({ ...s, savedAt: Date.now(), isAutosaving: false }));

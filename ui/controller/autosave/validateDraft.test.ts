@@ -22,10 +22,14 @@ function repaired(damage: Damage): RestorableDraft {
   return result.snapshot;
 }
 
-test('an intact record comes back unchanged', () => {
+test.each([
+  ['holding its song', undefined, null],
+  ['naming the record of its song', 'song-1', 'song-1'],
+  ['naming its song by something that is no id', 42, null],
+])('an intact record %s comes back unchanged', (_, storedId, audioId) => {
   const draft = storedDraft();
-  const result = validateDraft(draft, 'future', 'quick');
-  expect(result).toEqual({ ok: true, snapshot: draft, leftOut: 0 });
+  const result = validateDraft({ ...draft, audioId: storedId }, 'future', 'quick');
+  expect(result).toEqual({ ok: true, snapshot: { ...draft, audioId }, leftOut: 0 });
 });
 
 describe('records that cannot be used are refused', () => {

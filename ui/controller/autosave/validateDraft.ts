@@ -8,9 +8,13 @@ import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
 /**
  * A stored draft after checking and repair, ready to restore. Identical to the stored record
  * except that a missing or damaged `savedAt` becomes none ("Auto-save is active") instead of a
- * made-up time.
+ * made-up time. `audioId` names the stored record of the song, none for a draft that held its
+ * song itself.
  */
-export type RestorableDraft = Omit<DraftSnapshot, 'savedAt'> & { savedAt: number | null };
+export type RestorableDraft = Omit<DraftSnapshot, 'savedAt'> & {
+  savedAt: number | null;
+  audioId: string | null;
+};
 
 /**
  * A usable record comes with the number of stored notes that were too damaged to restore and
@@ -183,6 +187,7 @@ function readDraft(
     // Only an armed controller writes, so a damaged flag means armed.
     autosaveArmed: typeof record.autosaveArmed === 'boolean' ? record.autosaveArmed : true,
     audioBlob,
+    audioId: typeof record.audioId === 'string' ? record.audioId : null,
     clickMode: oneOf(record.clickMode, CLICK_MODES) ?? fallbackMode,
     interactionScore: Number.isSafeInteger(score) && (score as number) >= 0 ? (score as number) : 0,
     markers: keepOneDraft(sorted, selectedMarkerId),
