@@ -2,7 +2,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cue } from '../testing/fixtures';
 import { manualFrames, mount, placeAt, pointer } from '../testing/dom';
-import { KEYS_HINT, WaveformWorkspace } from './WaveformWorkspace';
+import { WaveformWorkspace } from './WaveformWorkspace';
 import type { WaveformWorkspaceProps } from './workspaceProps';
 
 /** A size observer whose reports the test sends. */
@@ -162,7 +162,7 @@ describe('drawing', () => {
     const { q, rerender } = setup({ duration: 125.5 });
     expect([...q('.workspace__hint')!.children].map((e) => e.textContent)).toEqual([
       'QuickNote: tap once to plant a cue note and start typing.',
-      KEYS_HINT,
+      'Keys',
       'Hold Space and tap the waveform to jump there. Drag any cue point to preview and move its time.',
     ]);
     rerender({ clickMode: 'normal' });

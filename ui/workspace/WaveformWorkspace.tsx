@@ -2,6 +2,7 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
+import { KeysButton, KeysPanel } from './KeysHelp';
 import { barCount, barRects, bandGeometry, playheadX } from './geometry';
 import { layoutCallouts, type CalloutLayout } from './layout';
 import { downsamplePeaks } from '../audio/peaks';
@@ -17,9 +18,6 @@ export const PLAY_MODE_HINT =
 export const QUICK_MODE_HINT = 'QuickNote: tap once to plant a cue note and start typing.';
 export const JUMP_HINT =
   'Hold Space and tap the waveform to jump there. Drag any cue point to preview and move its time.';
-/** The board's keys, beside the hints above (they act when no text field has focus). */
-export const KEYS_HINT =
-  'Keys: M drops a cue at the playhead · ← → previous / next cue · Enter edits · Delete removes · Esc closes · Ctrl+Z undoes';
 export const FOOTER_HINT =
   'Tap Space to play or pause. Hold Space and tap the waveform to jump there. Drag a cue point to scrub a 3-second preview and stop on release.';
 
@@ -54,6 +52,10 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     return reuseUnchangedLayouts(previousLayouts.current, next);
   }, [markers, W, H, band, duration]);
   previousLayouts.current = layouts;
+
+  const [keysOpen, setKeysOpen] = useState(false);
+  const [toggleKeys] = useState(() => () => setKeysOpen((open) => !open));
+  const [closeKeys] = useState(() => () => setKeysOpen(false));
 
   const { blockedMarkerId, handlers } = useAnchorDrag(areaRef, latest);
 
@@ -94,9 +96,10 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       >
         <div class="workspace__hint">
           <span>{clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT}</span>
-          <span class="workspace__keys-hint">{KEYS_HINT}</span>
+          <KeysButton open={keysOpen} onToggle={toggleKeys} />
           <span>{JUMP_HINT}</span>
         </div>
+        {keysOpen && <KeysPanel onClose={closeKeys} />}
         <svg
           class="workspace__svg"
           aria-hidden="true"
