@@ -1,4 +1,6 @@
-// Prints the host's start-up figures (run through bench/host-start.sh on a virtual display).
+// Prints the host's start-up figures (run through bench/host-start.sh on a virtual display),
+// side by side with a bare WebKitGTK window and Debian's Chromium in --app mode: the three take
+// turns start by start, so a change in the machine's load falls on all alike.
 import { readFileSync, readdirSync, statSync, existsSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { brotliCompressSync, constants } from 'node:zlib';
@@ -7,6 +9,7 @@ import { launchApp, stopAll, type AppProcess } from '../tests/e2e/host/support/a
 import { DIST_DIR, RELEASE_BINARY, REPO_ROOT, TEST_BINARY } from '../tests/e2e/host/support/paths';
 import { makeProfile } from '../tests/e2e/host/support/profile';
 import { pressKeys, sleep, waitForShotmarkWindow } from '../tests/e2e/host/support/x11';
+import { chromiumTarget, startBareWindow } from './start-up/side-by-side';
 
 const RUNS = Number(process.env.SHOTMARK_BENCH_RUNS ?? 10);
 const SETTLE_MS = 3000;
@@ -96,6 +99,9 @@ afterAll(stopAll);
 
 it('host start-up figures', async () => {
   const starts: number[] = [];
+  const bare: number[] = [];
+  const chromium: number[] = [];
+  const browser = await chromiumTarget();
   const hostRss: number[] = [];
   const totalRss: number[] = [];
   const totalPss: number[] = [];
@@ -115,12 +121,23 @@ it('host start-up figures', async () => {
       lastParts = memory.parts;
     }
     await quit(app);
+    bare.push(await startBareWindow(makeProfile('bench-bare')));
+    chromium.push(await browser.start(makeProfile('bench-chromium')));
   }
+  await browser.close();
+  const runsOf = (values: number[]) => values.map((v) => v.toFixed(0)).join(' ');
+  const ratio = (a: number[], b: number[]) => (median(a) / median(b)).toFixed(2);
 
   const lines = [
     `cold start to the page's load event (build/shotmark-test, ${RUNS} runs, fresh XDG folders):`,
     `  median ${fmtMs(median(starts))}, min ${fmtMs(Math.min(...starts))}, max ${fmtMs(Math.max(...starts))}`,
-    `  runs: ${starts.map((s) => s.toFixed(0)).join(' ')} ms`,
+    `  runs: ${runsOf(starts)} ms`,
+    `side by side, exec -> page load event, median of ${RUNS} fresh starts each (taking turns):`,
+    `  Shotmark host (build/shotmark-test)       ${fmtMs(median(starts)).padStart(8)}   runs ${runsOf(starts)}`,
+    `  bare WebKitGTK window (one-line page)     ${fmtMs(median(bare)).padStart(8)}   runs ${runsOf(bare)}`,
+    `  Chromium --app, dist/ from a local server ${fmtMs(median(chromium)).padStart(8)}   runs ${runsOf(chromium)}`,
+    `  host / bare window ${ratio(starts, bare)}x (goal <= 1.2x); Chromium / bare window ${ratio(chromium, bare)}x;` +
+      ` host / Chromium ${ratio(starts, chromium)}x`,
     `resident memory ${SETTLE_MS / 1000} s after the load event (median of ${hostRss.length}):`,
     `  host process RSS ${fmtKiB(median(hostRss))}; with its children RSS ${fmtKiB(median(totalRss))}, PSS ${fmtKiB(median(totalPss))}`,
     `  last run: ${lastParts.join(', ')}`,
