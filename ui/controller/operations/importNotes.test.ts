@@ -21,6 +21,7 @@ describe('importNotes', () => {
     editingMarkerId: 'd',
     currentTime: 12,
     errorText: 'old',
+    autosaveArmed: true,
   });
 
   it('merges confirmed notes in one change, sorted as planting sorts, leaving the rest alone', () => {
@@ -96,12 +97,19 @@ describe('importNotes', () => {
     expect(importNotes(state, 'x.srt', cues([1]), testEnv())).toBe(state);
   });
 
-  it('arms auto-save once enough notes came in', () => {
+  it('arms auto-save once enough notes came in, keeping its own report first', () => {
     const fresh = stateWith({ loadedAudio: song(60), interactionScore: 4 });
-    expect(workScore(importNotes(fresh, 'x.srt', cues([1]), testEnv()))).toBeLessThan(16);
-    expect(workScore(importNotes(fresh, 'x.srt', cues([1, 2]), testEnv()))).toBeGreaterThanOrEqual(
-      16,
-    );
+    const one = importNotes(fresh, 'x.srt', cues([1]), testEnv());
+    expect([one.autosaveArmed, workScore(one), one.statusText]).toEqual([
+      false,
+      12,
+      'Imported 1 note from x.srt.',
+    ]);
+    const two = importNotes(fresh, 'x.srt', cues([1, 2, 99]), testEnv());
+    expect([two.autosaveArmed, two.statusText]).toEqual([
+      true,
+      'Imported 2 notes from x.srt. 1 was outside the song (0:00.00 to 1:00.00) and left out. Auto-save is now armed.',
+    ]);
   });
 });
 

@@ -2,12 +2,15 @@ import { formatClock } from '../../lib/clock';
 import { sortByTime } from '../../model/sortByTime';
 import type { Marker } from '../../model/types';
 import type { ImportedCues } from '../../export/readLines';
+import { armIfReady } from '../autosave/autosaveRules';
 import type { OperationEnv } from '../env';
 import type { AppState } from '../state';
 import { bumpScore } from './score';
 
 /** Each imported note scores as a planted one. */
 const POINTS_PER_IMPORTED_NOTE = 5;
+
+export const IMPORT_ARMED = 'Auto-save is now armed.';
 
 const notes = (count: number) => (count === 1 ? '1 note' : `${count} notes`);
 
@@ -32,7 +35,8 @@ export function importStatus(
  * becomes a confirmed note, appended and sorted as planting sorts (after notes already at the
  * same time). A time past the song's end by less than the file's own precision (half a frame,
  * half a millisecond) is the song's end; any other time outside the song is left out and
- * counted, never moved. Selection, editor and playhead stay as they are.
+ * counted, never moved. Selection, editor and playhead stay as they are. Imported notes score as
+ * planted ones, and may arm auto-save.
  */
 export function importNotes(
   state: AppState,
@@ -62,10 +66,14 @@ export function importNotes(
     audio.duration,
   );
   if (added.length === 0) return { ...state, statusText: status, errorText: null };
-  return {
+  const merged: AppState = {
     ...bumpScore(state, POINTS_PER_IMPORTED_NOTE * added.length),
     markers: sortByTime([...state.markers, ...added]),
     statusText: status,
     errorText: null,
   };
+  // An import that arms auto-save says so after its own report, which would otherwise give way
+  // to the arming sentence at once.
+  const armed = armIfReady(merged);
+  return armed === merged ? merged : { ...armed, statusText: `${status} ${IMPORT_ARMED}` };
 }
