@@ -43,9 +43,12 @@ run: build
 	fi
 	./$(BUILD_DIR)/shotmark
 
-lint: setup
+# The page: type check, eslint and prettier. The host: clang-format and clang-tidy over its C++,
+# with the compile commands of the build tree (scripts/lint-host.sh).
+lint: setup host
 	npm run --silent typecheck
 	npm run --silent lint
+	bash scripts/lint-host.sh $(BUILD_DIR)
 
 test-host: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

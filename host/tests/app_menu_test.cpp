@@ -28,6 +28,7 @@ std::vector<std::string> describe(const Menu& menu) {
 TEST(StandardMenu, MenusItemsAndShortcuts) {
   const std::vector<Menu> menus = buildStandardMenu(buildHostConfig());
   std::vector<std::string> titles;
+  titles.reserve(menus.size());
   for (const Menu& menu : menus)
     titles.push_back(menu.title);
   EXPECT_EQ(titles,

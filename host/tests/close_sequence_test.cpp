@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CloseSequence, AsksOnlyALoadedPageInALiveWebProcess) {
   struct Case {
     PageState page;
-    bool canAnswer;
+    bool canAnswer = false;
   };
   const Case cases[] = {
       {{true, true, false}, true},

@@ -57,7 +57,7 @@ struct MainWindowSettings {
 struct WindowIcon {
   static constexpr int kWidth = 32;
   static constexpr int kHeight = 32;
-  static constexpr std::size_t kByteCount = kWidth * kHeight * 4;
+  static constexpr std::size_t kByteCount = static_cast<std::size_t>(kWidth) * kHeight * 4;
   // RGBA, 8 bits per channel, rows top to bottom: kByteCount bytes.
   std::span<const std::uint8_t> rgba;
 };

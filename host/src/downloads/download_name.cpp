@@ -77,7 +77,8 @@ std::optional<std::string> nonClobberingName(const std::string& name,
   const std::string stem = name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   for (int n = 1; n <= maxAttempts; ++n) {
-    std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+    std::string candidate = stem;
+    candidate.append(" (").append(std::to_string(n)).append(")").append(extension);
     if (!isTaken(candidate))
       return candidate;
   }

@@ -11,7 +11,7 @@
 
 namespace shotmark {
 
-inline constexpr std::size_t kConfigThreadStackBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kConfigThreadStackBytes = std::size_t{8} * 1024 * 1024;
 inline constexpr const char* kConfigThreadName = "shotmark-config";  // at most 15 characters
 
 // Runs `body` on a new thread named `name` with a stack of `stackBytes` and waits for it.

@@ -10,7 +10,8 @@ constexpr const char* kWindowClass = "shotmark-page-window";
 }  // namespace
 
 void paintPageBackground(GtkWindow* window, WebKitWebView* view, RgbColour colour) {
-  const GdkRGBA rgba{colour.red / 255.0F, colour.green / 255.0F, colour.blue / 255.0F, 1.0F};
+  const auto channel = [](std::uint8_t value) { return static_cast<float>(value) / 255.0F; };
+  const GdkRGBA rgba{channel(colour.red), channel(colour.green), channel(colour.blue), 1.0F};
   webkit_web_view_set_background_color(view, &rgba);
 
   // The window's own background shows until the web view has a frame to draw. The menu bar has

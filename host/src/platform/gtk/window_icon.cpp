@@ -7,8 +7,9 @@ GObjectPtr<GdkTexture> windowIconTexture(const WindowIcon& icon) {
     return nullptr;
   // The bytes are static, so the texture may borrow them.
   g_autoptr(GBytes) bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-  return GObjectPtr<GdkTexture>(gdk_memory_texture_new(
-      WindowIcon::kWidth, WindowIcon::kHeight, GDK_MEMORY_R8G8B8A8, bytes, WindowIcon::kWidth * 4));
+  return GObjectPtr<GdkTexture>(gdk_memory_texture_new(WindowIcon::kWidth, WindowIcon::kHeight,
+                                                       GDK_MEMORY_R8G8B8A8, bytes,
+                                                       static_cast<gsize>(WindowIcon::kWidth) * 4));
 }
 
 bool themeHasAppIcon(GtkWidget* widget, const HostConfig& config) {
