@@ -1,4 +1,4 @@
-// Playback with 500 cues on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, next to the same song with no cues. Prints figures; asserts nothing about time.
+// Playback on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, with 0, 500 and 1,000 cues side by side in one run (several rounds, medians), and the ratios to 0 cues; then restoring drafts of 1,000 and 10,000 notes: the time to the first cards and the longest frame while idle and while playing 10,000. Prints figures; asserts nothing about time.
 import { cpus, loadavg } from 'node:os';
 import { test } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
@@ -10,7 +10,7 @@ import { TONES } from '../../ui/model/types';
 const CUES = 500;
 const AREA = { width: 2560, height: 1440 };
 const SONG_SECONDS = 600;
-const MEASURE_MS = 5000;
+const MEASURE_MS = 4000;
 const NO_BACKDROP_BLUR =
   '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
 
@@ -147,11 +147,11 @@ function outermost(events: TraceEvent[], group: (e: TraceEvent) => string | unde
 }
 
 /**
- * Traces the page's main thread for MEASURE_MS and splits it into frames: every top-level task
+ * Traces the page's main thread for `measureMs` and splits it into frames: every top-level task
  * that paints or runs animation-frame callbacks starts a frame, and all main-thread tasks up to
  * the next such task count towards it (timers, media events and the redraws they cause).
  */
-async function traceFrames(cdp: CDPSession): Promise<FrameCost[]> {
+async function traceFrames(cdp: CDPSession, measureMs: number): Promise<FrameCost[]> {
   const events: TraceEvent[] = [];
   cdp.on('Tracing.dataCollected', (data) => {
     events.push(...(data.value as unknown as TraceEvent[]));
@@ -163,7 +163,7 @@ async function traceFrames(cdp: CDPSession): Promise<FrameCost[]> {
     categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline',
     transferMode: 'ReportEvents',
   });
-  await new Promise((resolve) => setTimeout(resolve, MEASURE_MS));
+  await new Promise((resolve) => setTimeout(resolve, measureMs));
   await cdp.send('Tracing.end');
   await complete;
 
@@ -248,54 +248,161 @@ function summary(frames: FrameCost[]): string {
   );
 }
 
-/** Restores a draft with `cueCount` cues, plays it and traces the main thread. */
-async function playAndTrace(cueCount: number): Promise<string> {
+/** Rounds of the 0 / 500 / 1,000 cue comparison and of the 10,000-note restore (0 skips it). */
+const ROUNDS = Math.max(1, Number(process.env.SHOTMARK_FRAME_ROUNDS ?? 3));
+const RESTORE_ROUNDS = Math.max(0, Number(process.env.SHOTMARK_RESTORE_ROUNDS ?? 2));
+/** The cue counts compared while playing; the first is the base of the ratios. */
+const COUNTS = (process.env.SHOTMARK_FRAME_COUNTS ?? `0,${CUES},1000`).split(',').map(Number);
+
+/**
+ * Injected before the page's own scripts: notes when the first card enters the document and
+ * when the frame after it has been drawn, in ms since the navigation began.
+ */
+const FIRST_CARDS_PROBE = `
+  window.__firstCards = new Promise((resolve) => {
+    const observer = new MutationObserver(() => {
+      if (!document.querySelector('.marker-callout')) return;
+      observer.disconnect();
+      const inDocument = performance.now();
+      requestAnimationFrame(() => setTimeout(() => resolve({ inDocument, drawn: performance.now() })));
+    });
+    observer.observe(document, { childList: true, subtree: true });
+  });`;
+
+interface Restored {
+  page: Page;
+  cdp: CDPSession;
+  area: { width: number; height: number };
+  cards: number;
+  /** From navigation to the first card in the document, and to the frame after it drawn. */
+  firstCards: { inDocument: number; drawn: number };
+}
+
+/** A page with a restored draft of `cueCount` cues on the bench's work area, paused at 0. */
+async function openRestored(cueCount: number): Promise<Restored> {
   const page = await served.newPage();
   // The ambient glows drift forever behind the blurred work area; without a GPU their repaint
   // swamps every frame, so they stand still here (the page's reduced-motion form).
   await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.addInitScript(FIRST_CARDS_PROBE);
   await page.goto(served.url);
   await seedDraft(page, cueCount);
   const restored = async () => {
     await page.reload();
-    await page.locator('.workspace__svg').waitFor({ timeout: 60_000 });
+    await page.locator('.workspace__svg').waitFor({ timeout: 120_000 });
     // Without a GPU, Chromium blurs the backdrops of the work area and the top bar in software
     // on every frame, which leaves a handful of frames per second and says nothing about the
     // page's own work; the blur is switched off here. BENCH_CSS replaces this override.
     await page.addStyleTag({ content: process.env.BENCH_CSS ?? NO_BACKDROP_BLUR });
-    if (cueCount > 0)
-      await page
-        .locator('.marker-callout')
-        .nth(cueCount - 1)
-        .waitFor();
+    if (cueCount === 0) return { inDocument: NaN, drawn: NaN };
+    return page.evaluate(
+      () =>
+        (window as unknown as { __firstCards: Promise<{ inDocument: number; drawn: number }> })
+          .__firstCards,
+    );
   };
   await restored();
   const area = await fitWorkArea(page);
   // Start again at the final size, so the redraw after the resize cannot reach the trace.
-  await restored();
+  const firstCards = await restored();
   const cards = await page.locator('.marker-callout').count();
   const cdp = await page.context().newCDPSession(page);
   await page.waitForTimeout(1000);
-  await page.locator('.transport__play').click();
-  await page.waitForTimeout(1000);
-  // The trace is read after it ends (seconds for a busy page), so the playhead is checked first.
-  const clockBefore = await page.locator('.workspace__playhead-label').textContent();
-  await page.waitForTimeout(500);
-  const clockAfter = await page.locator('.workspace__playhead-label').textContent();
-  const frames = await traceFrames(cdp);
-  await page.close();
-  return (
-    `${cards} cards on ${area.width.toFixed(0)} x ${area.height.toFixed(0)}, ` +
-    `playing (playhead ${clockBefore} -> ${clockAfter} in 0.5 s): ${summary(frames)}`
-  );
+  return { page, cdp, area, cards, firstCards };
 }
 
-test('main-thread time per frame while a song with 500 cues plays', async () => {
-  const loaded = await playAndTrace(CUES);
-  const empty = await playAndTrace(0);
-  console.log(
-    `workspace frames while playing (goal p95 <= 4 ms with ${CUES} cues; ` +
-      `load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores)\n` +
-      `  ${loaded}\n  ${empty}`,
-  );
-});
+/** Plays, traces the main thread for `ms`, pauses; the playhead's clock shows it ran. */
+async function playAndTrace(restored: Restored, ms: number): Promise<FrameTrace> {
+  const { page, cdp } = restored;
+  await page.locator('.transport__play').click();
+  await page.waitForTimeout(800);
+  // The trace is read after it ends (seconds for a busy page), so the playhead is checked first.
+  const clockBefore = await page.locator('.workspace__playhead-label').textContent();
+  await page.waitForTimeout(300);
+  const clockAfter = await page.locator('.workspace__playhead-label').textContent();
+  const frames = await traceFrames(cdp, ms);
+  await page.locator('.transport__play').click();
+  return { frames, moved: `${clockBefore} -> ${clockAfter}` };
+}
+
+async function idleTrace(restored: Restored, ms: number): Promise<FrameCost[]> {
+  return traceFrames(restored.cdp, ms);
+}
+
+interface FrameTrace {
+  frames: FrameCost[];
+  /** The playhead's clock 0.3 s apart before the trace (equal: the song did not play). */
+  moved: string;
+}
+
+const median = (values: number[]): number => quantile(values, 0.5);
+const ms = (value: number): string => `${value.toFixed(2)} ms`;
+
+test(
+  'main-thread time per frame while playing, and restoring many notes',
+  { timeout: 900_000 },
+  async () => {
+    const counts = COUNTS;
+    const pages = [];
+    for (const count of counts) pages.push(await openRestored(count));
+    const p95s: number[][] = counts.map(() => []);
+    const lines: string[] = [];
+    for (let round = 0; round < ROUNDS; round += 1) {
+      for (const [i, count] of counts.entries()) {
+        const trace = await playAndTrace(pages[i]!, MEASURE_MS);
+        p95s[i]!.push(
+          quantile(
+            trace.frames.map((f) => f.total),
+            0.95,
+          ),
+        );
+        lines.push(
+          `  round ${round + 1}, ${count} cues (${pages[i]!.cards} cards, playhead ${trace.moved} ` +
+            `in 0.3 s): ${summary(trace.frames)}`,
+        );
+      }
+    }
+    const base = median(p95s[0]!);
+    const area = pages[0]!.area;
+    console.log(
+      `workspace frames while playing on ${area.width.toFixed(0)} x ${area.height.toFixed(0)} ` +
+        `(load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores; ${ROUNDS} rounds)\n` +
+        `${lines.join('\n')}\n` +
+        counts
+          .map(
+            (count, i) =>
+              `  median p95 with ${count} cues: ${ms(median(p95s[i]!))}` +
+              (i === 0
+                ? ''
+                : `, ${(median(p95s[i]!) / base).toFixed(2)}x the 0-cue p95 (goal <= 1.5x)`),
+          )
+          .join('\n'),
+    );
+    // Restoring many notes: the time to the first cards, and the frames of the board that follows.
+    const restoreLines: string[] = [];
+    for (const [i, count] of counts.entries()) {
+      if (count < 1000) continue;
+      restoreLines.push(
+        `  ${count} notes: first cards in the document ${ms(pages[i]!.firstCards.inDocument)}, ` +
+          `drawn ${ms(pages[i]!.firstCards.drawn)} after navigation (goal <= 1 s at 1000)`,
+      );
+    }
+    for (const { page } of pages) await page.close();
+
+    for (let round = 0; round < RESTORE_ROUNDS; round += 1) {
+      const big = await openRestored(10_000);
+      const idle = await idleTrace(big, 2000);
+      const playing = await playAndTrace(big, 3000);
+      const longest = (frames: FrameCost[]) => Math.max(0, ...frames.map((f) => f.total));
+      restoreLines.push(
+        `  10000 notes, round ${round + 1}: first cards in the document ` +
+          `${ms(big.firstCards.inDocument)}, drawn ${ms(big.firstCards.drawn)} (goal <= 3 s); ` +
+          `${big.cards} card elements; longest frame idle ${ms(longest(idle))}, ` +
+          `playing ${ms(longest(playing.frames))} (goal <= 100 ms; playhead ${playing.moved})\n` +
+          `    playing: ${summary(playing.frames)}`,
+      );
+      await big.page.close();
+    }
+    console.log(`restoring many notes in Chromium\n${restoreLines.join('\n')}`);
+  },
+);

@@ -1,5 +1,5 @@
 import { memo } from 'preact/compat';
-import type { BarRect } from './geometry';
+import type { BandGeometry, BarRect } from './geometry';
 import type { CalloutLayout } from './layout';
 
 const STRONG_BAR = 'fill:var(--waveform-bar)';
@@ -69,23 +69,124 @@ export const CueConnectors = memo(function CueConnectors({
   );
 });
 
+interface WaveformDrawingProps {
+  /** The area's inner size; 0 until measured. */
+  width: number;
+  height: number;
+  band: BandGeometry;
+  bars: readonly BarRect[];
+  layouts: readonly CalloutLayout[];
+  selectedMarkerId: string | null;
+}
+
+/**
+ * The still part of the drawing: band, bars, centre line, and each cue's connector and dot.
+ * Nothing in it depends on the playhead, so playback never redraws it.
+ */
+export const WaveformDrawing = memo(function WaveformDrawing(props: WaveformDrawingProps) {
+  const { width: W, height: H, band } = props;
+  const viewWidth = Math.max(W, 1);
+  const viewHeight = Math.max(H, 1);
+  // Once measured, the drawing gets the area's size in px rather than 100 %: an SVG sized in
+  // percentages is laid out again, with every bar and connector, whenever anything above it in
+  // the page changes its layout.
+  const drawingSize = W > 0 && H > 0 ? { width: `${W}px`, height: `${H}px` } : undefined;
+  return (
+    <svg
+      class="workspace__svg"
+      aria-hidden="true"
+      viewBox={`0 0 ${viewWidth} ${viewHeight}`}
+      preserveAspectRatio="none"
+      style={drawingSize}
+    >
+      <rect
+        x={0}
+        y={band.bandTop}
+        width={viewWidth}
+        height={band.bandHeight}
+        rx={band.bandHeight / 2}
+        ry={band.bandHeight / 2}
+        style="fill:var(--waveform-fill)"
+      />
+      <WaveformBars bars={props.bars} />
+      <line
+        x1={0}
+        y1={band.centerY}
+        x2={viewWidth}
+        y2={band.centerY}
+        stroke="rgba(255,255,255,0.78)"
+        stroke-width={1}
+      />
+      <CueConnectors layouts={props.layouts} selectedMarkerId={props.selectedMarkerId} />
+    </svg>
+  );
+});
+
+/** The playhead line's stroke width; its layer is exactly this wide. */
+const PLAYHEAD_STROKE = 2;
+
 interface PlayheadLineProps {
   x: number;
   top: number;
   bottom: number;
 }
 
-/** The dashed playhead; the only part of the drawing that changes on every frame of playback. */
+/**
+ * The dashed playhead, on a layer of its own just above the drawing. The layer is as wide as
+ * the stroke and is moved along the area by a transform, so a frame of playback moves one
+ * small composited layer and repaints nothing of the drawing below it, however many cues it
+ * holds. Its own coordinates are the area's, shifted by x − 1: the line runs at x, dashed from
+ * `top` down to `bottom` as it would be inside the drawing.
+ */
 export function PlayheadLine({ x, top, bottom }: PlayheadLineProps) {
+  const half = PLAYHEAD_STROKE / 2;
   return (
-    <line
-      x1={x}
-      y1={top}
-      x2={x}
-      y2={bottom}
-      stroke-width={2}
-      stroke-dasharray="3 3"
-      style="stroke:var(--playhead)"
-    />
+    <svg
+      class="workspace__playhead"
+      aria-hidden="true"
+      width={PLAYHEAD_STROKE}
+      height={Math.max(bottom, 0)}
+      style={{ transform: `translateX(${x - half}px)` }}
+    >
+      <line
+        x1={half}
+        y1={top}
+        x2={half}
+        y2={bottom}
+        stroke-width={PLAYHEAD_STROKE}
+        stroke-dasharray="3 3"
+        style="stroke:var(--playhead)"
+      />
+    </svg>
+  );
+}
+
+interface PlayheadLabelProps {
+  x: number;
+  top: number;
+  /** The area's inner width: the chip keeps inside it. */
+  width: number;
+  text: string;
+}
+
+/**
+ * The playhead's time chip. The outer box is a fixed-size (empty), layout-contained layer
+ * moved by a transform, so the clock's new text on every frame lays out the chip alone. The
+ * chip inside centres on the playhead and slides to stay whole inside the area near either
+ * end (the style sheet clamps it with --playhead-left and --playhead-room-right).
+ */
+export function PlayheadLabel({ x, top, width, text }: PlayheadLabelProps) {
+  return (
+    <div
+      class="workspace__playhead-chip"
+      style={{
+        top: `${top}px`,
+        transform: `translateX(${x}px)`,
+        '--playhead-left': `${x}px`,
+        '--playhead-room-right': `${width - x}px`,
+      }}
+    >
+      <div class="workspace__playhead-label">{text}</div>
+    </div>
   );
 }

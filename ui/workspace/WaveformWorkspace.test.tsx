@@ -121,21 +121,28 @@ describe('drawing', () => {
     expect(num(bars[1], 'rx')).toBeCloseTo(1.6, 9);
     expect(bars[8]!.getAttribute('style')).toContain('var(--waveform-bar)');
     expect(bars[9]!.getAttribute('style')).toContain('var(--waveform-bar-soft)');
-    const lines = [...svg.children].filter((e) => e.tagName.toLowerCase() === 'line');
-    const [centre, playhead] = lines;
+    const [centre, ...others] = [...svg.children].filter((e) => e.tagName.toLowerCase() === 'line');
+    expect(others).toEqual([]);
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(centre, a))).toEqual([0, 400, 1200, 400]);
     expect(centre!.getAttribute('stroke')).toBe('rgba(255,255,255,0.78)');
-    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(playhead, a))).toEqual([300, 328, 300, 472]);
-    expect(playhead!.getAttribute('stroke-dasharray')).toBe('3 3');
-    expect(playhead!.getAttribute('stroke-width')).toBe('2');
-    expect(playhead!.getAttribute('style')).toContain('var(--playhead)');
-    expect(svg.lastElementChild).toBe(playhead);
-    const label = q('.workspace__playhead-label')!;
-    expect([label.textContent, label.style.left, label.style.top]).toEqual([
-      '0:25.00',
-      '300px',
-      '300px',
-    ]);
+    // The playhead is a layer of its own right after the drawing, as wide as its stroke and
+    // moved by a transform: its line runs at x 300 of the area.
+    const layer = svg.nextElementSibling as SVGSVGElement & ElementCSSInlineStyle;
+    expect(layer.getAttribute('class')).toBe('workspace__playhead');
+    expect([num(layer, 'width'), num(layer, 'height')]).toEqual([2, 472]);
+    expect(layer.style.transform).toBe('translateX(299px)');
+    const playhead = layer.querySelector('line')!;
+    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(playhead, a))).toEqual([1, 328, 1, 472]);
+    expect(playhead.getAttribute('stroke-dasharray')).toBe('3 3');
+    expect(playhead.getAttribute('stroke-width')).toBe('2');
+    expect(playhead.getAttribute('style')).toContain('var(--playhead)');
+    const chip = q('.workspace__playhead-chip')!;
+    expect([chip.style.transform, chip.style.top]).toEqual(['translateX(300px)', '300px']);
+    expect([
+      chip.style.getPropertyValue('--playhead-left'),
+      chip.style.getPropertyValue('--playhead-room-right'),
+    ]).toEqual(['300px', '900px']);
+    expect(chip.querySelector('.workspace__playhead-label')!.textContent).toBe('0:25.00');
   });
 
   it('draws one connector pair and dot per cue, the selected dot larger', () => {
@@ -207,12 +214,26 @@ describe('drawing', () => {
     const tones = await import('../style/tones');
     const spy = vi.spyOn(tones, 'toneColorsFor');
     const markers = Array.from({ length: 20 }, (_, i) => cue(`m${i}`, i * 4));
-    const { rerender, all } = setup({ markers });
+    const { rerender, all, q } = setup({ markers });
     const bars = all('.workspace__svg g rect');
     const cardsBefore = all('.marker-callout');
     spy.mockClear();
+    // Any change to the drawing, its bars, connectors or dots, is seen here.
+    const changes: MutationRecord[] = [];
+    const watcher = new MutationObserver((records) => changes.push(...records));
+    for (const selector of ['.workspace__svg', '.workspace__hint', '.workspace__footer'])
+      watcher.observe(q(selector)!, {
+        subtree: true,
+        attributes: true,
+        childList: true,
+        characterData: true,
+      });
     rerender({ currentTime: 12 });
     rerender({ currentTime: 12.5 });
+    expect(watcher.takeRecords().concat(changes)).toEqual([]);
+    watcher.disconnect();
+    expect(q('.workspace__playhead')!.style.transform).toBe('translateX(149px)');
+    expect(q('.workspace__playhead-label')!.textContent).toBe('0:12.50');
     // toneColorsFor runs once per card render, so no card rendered again.
     expect(spy).not.toHaveBeenCalled();
     expect(all('.workspace__svg g rect')).toEqual(bars);

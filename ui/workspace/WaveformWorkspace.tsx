@@ -10,7 +10,7 @@ import { fractionFromPointer } from './pointer';
 import { reuseUnchangedLayouts } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';
 import { useAreaSize } from './useAreaSize';
-import { CueConnectors, PlayheadLine, WaveformBars } from './WaveformDrawing';
+import { PlayheadLabel, PlayheadLine, WaveformDrawing } from './WaveformDrawing';
 import type { WaveformWorkspaceProps, WorkspaceView } from './workspaceProps';
 
 export const PLAY_MODE_HINT =
@@ -24,7 +24,9 @@ export const FOOTER_HINT =
 /**
  * The work area: the song's waveform band, the playhead, a dot and connector per cue, the note
  * cards, and the hint and footer rows. Presses in the band plant or jump; dragging a dot
- * re-times its cue. While the song plays only the playhead and its label change per frame.
+ * re-times its cue. While the song plays only the playhead line and its label change per frame:
+ * each is a layer of its own moved by a transform, and every other part is memoised on its
+ * real inputs, so a frame costs the same whatever the number of cues.
  */
 export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const { clickMode, currentTime, duration, peaks, markers } = props;
@@ -79,12 +81,6 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     }
   });
 
-  const viewWidth = Math.max(W, 1);
-  const viewHeight = Math.max(H, 1);
-  // Once measured, the drawing gets the area's size in px rather than 100 %: an SVG sized in
-  // percentages is laid out again, with every bar and connector, whenever anything above it in
-  // the page changes its layout (the transport clock does so on every frame of playback).
-  const drawingSize = W > 0 && H > 0 ? { width: `${W}px`, height: `${H}px` } : undefined;
   const headX = playheadX(currentTime, duration, W);
 
   return (
@@ -100,34 +96,15 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           <span>{JUMP_HINT}</span>
         </div>
         {keysOpen && <KeysPanel onClose={closeKeys} />}
-        <svg
-          class="workspace__svg"
-          aria-hidden="true"
-          viewBox={`0 0 ${viewWidth} ${viewHeight}`}
-          preserveAspectRatio="none"
-          style={drawingSize}
-        >
-          <rect
-            x={0}
-            y={band.bandTop}
-            width={viewWidth}
-            height={band.bandHeight}
-            rx={band.bandHeight / 2}
-            ry={band.bandHeight / 2}
-            style="fill:var(--waveform-fill)"
-          />
-          <WaveformBars bars={bars} />
-          <line
-            x1={0}
-            y1={band.centerY}
-            x2={viewWidth}
-            y2={band.centerY}
-            stroke="rgba(255,255,255,0.78)"
-            stroke-width={1}
-          />
-          <CueConnectors layouts={layouts} selectedMarkerId={props.selectedMarkerId} />
-          <PlayheadLine x={headX} top={band.playheadTop} bottom={band.playheadBottom} />
-        </svg>
+        <WaveformDrawing
+          width={W}
+          height={H}
+          band={band}
+          bars={bars}
+          layouts={layouts}
+          selectedMarkerId={props.selectedMarkerId}
+        />
+        <PlayheadLine x={headX} top={band.playheadTop} bottom={band.playheadBottom} />
         <CueAnchors
           layouts={layouts}
           selectedMarkerId={props.selectedMarkerId}
@@ -136,17 +113,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           duration={duration}
           handlers={handlers}
         />
-        <div
-          class="workspace__playhead-label"
-          style={{
-            left: `${headX}px`,
-            top: `${band.labelTop}px`,
-            '--playhead-left': `${headX}px`,
-            '--playhead-room-right': `${W - headX}px`,
-          }}
-        >
-          {formatClock(currentTime)}
-        </div>
+        <PlayheadLabel x={headX} top={band.labelTop} width={W} text={formatClock(currentTime)} />
         <CalloutCards
           layouts={layouts}
           markers={markers}

@@ -4,6 +4,7 @@ import {
   type CalloutLayoutInput,
   type CalloutMarker,
   compactLabel,
+  LaneSpans,
   laneMetrics,
   laneOrder,
   layoutCallouts,
@@ -285,5 +286,93 @@ describe('compactLabel', () => {
     ['a😀bc😀d', 'a😀b...'],
   ])('%j → %j', (text, label) => {
     expect(compactLabel(text)).toBe(label);
+  });
+});
+
+describe('lane search on crowded boards', () => {
+  /** The lane test as a plain scan: a card fits when it keeps 20 px clear of every span. */
+  const fitsEverySpan = (spans: { start: number; end: number }[], left: number, right: number) =>
+    spans.every((span) => right < span.start - 20 || left > span.end + 20);
+
+  /** A repeatable pseudo-random source, so a failing board can be replayed. */
+  function randomSource(seed: number) {
+    let state = seed;
+    return () => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state / 2147483648;
+    };
+  }
+
+  it.each([1, 2, 3, 4, 5, 6])(
+    'chooses the lane a scan over every span would choose (board %i)',
+    (seed) => {
+      const random = randomSource(seed);
+      const width = [300, 1200, 2560][seed % 3]!;
+      const height = [300, 800, 1440][seed % 3]!;
+      const duration = 60 + random() * 600;
+      const count = 50 + Math.floor(random() * 900);
+      const markers = Array.from({ length: count }, (_, i) => {
+        // Clusters of equal and near-equal times, exact 20 px gaps, long, collapsed, stored.
+        const roll = random();
+        const time =
+          roll < 0.2 ? Math.floor(random() * 10) * (duration / 10) : random() * duration * 1.05;
+        return note(`n${i}`, time, {
+          note: 'x'.repeat(Math.floor(random() * 180)),
+          isDraft: random() < 0.1,
+          ...(random() < 0.15 ? { isCollapsed: true } : {}),
+          ...(random() < 0.1 ? { bubblePosition: { xRatio: random(), yRatio: random() } } : {}),
+          ...(random() < 0.1
+            ? { bubbleSize: { widthRatio: random(), heightRatio: random() } }
+            : {}),
+        });
+      });
+      const band = bandGeometry(height);
+      const layouts = area(width, height, duration, markers);
+      const metrics = laneMetrics(height, band.bandTop, band.bandHeight);
+      const lanes = laneOrder(metrics.lanesAbove, metrics.lanesBelow).map((lane) => ({
+        ...lane,
+        plain: [] as { start: number; end: number }[],
+      }));
+      const byId = new Map(markers.map((m) => [m.id, m]));
+      let crowded = 0;
+      for (const layout of layouts) {
+        if (byId.get(layout.id)!.bubblePosition) continue;
+        const left = layout.bubbleLeft;
+        const right = left + layout.bubbleWidth;
+        const fit = lanes.find((l) => fitsEverySpan(l.plain, left, right));
+        if (fit === undefined) crowded += 1;
+        const lane = fit ?? lanes[0]!;
+        lane.plain.push({ start: left, end: right });
+        const top =
+          lane.side === 'above'
+            ? Math.max(18, band.bandTop - 84 - lane.index * metrics.pitchAbove)
+            : Math.min(
+                height - layout.bubbleHeight - 18,
+                band.bandTop + band.bandHeight + 24 + lane.index * metrics.pitchBelow,
+              );
+        expect(layout.bubbleTop, layout.id).toBe(top);
+      }
+      // The boards are crowded enough that many cards fall back to the first lane.
+      expect(crowded).toBeGreaterThan(0);
+    },
+  );
+
+  it('answers like the scan for spans 20 px apart, overlapping and far apart', () => {
+    const random = randomSource(99);
+    const spans = new LaneSpans();
+    const plain: { start: number; end: number }[] = [];
+    for (let i = 0; i < 3000; i += 1) {
+      const left = Math.round(random() * 4000) / 2;
+      const right = left + [96, 176, 320, 2000][Math.floor(random() * 4)]!;
+      // Probe at exactly 20 px and 20.5 px from an existing span too.
+      const near = plain[Math.floor(random() * plain.length)];
+      const probes: [number, number][] = [[left, right]];
+      if (near) probes.push([near.end + 20, near.end + 120], [near.end + 20.5, near.end + 120]);
+      for (const [l, r] of probes) expect(spans.fits(l, r)).toBe(fitsEverySpan(plain, l, r));
+      if (random() < 0.7) {
+        spans.add(left, right);
+        plain.push({ start: left, end: right });
+      }
+    }
   });
 });

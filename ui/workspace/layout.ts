@@ -39,7 +39,7 @@ export interface CalloutLayoutInput {
 export interface Lane {
   side: 'above' | 'below';
   index: number;
-  spans: { start: number; end: number }[];
+  spans: LaneSpans;
 }
 
 const LANE_GAP = 20;
@@ -79,14 +79,77 @@ export function laneMetrics(height: number, bandTop: number, bandHeight: number)
 export function laneOrder(lanesAbove: number, lanesBelow: number): Lane[] {
   const lanes: Lane[] = [];
   for (let i = 0; i < Math.max(lanesAbove, lanesBelow); i += 1) {
-    if (i < lanesAbove) lanes.push({ side: 'above', index: i, spans: [] });
-    if (i < lanesBelow) lanes.push({ side: 'below', index: i, spans: [] });
+    if (i < lanesAbove) lanes.push({ side: 'above', index: i, spans: new LaneSpans() });
+    if (i < lanesBelow) lanes.push({ side: 'below', index: i, spans: new LaneSpans() });
   }
   return lanes;
 }
 
-function fitsLane(lane: Lane, left: number, right: number): boolean {
-  return lane.spans.every((span) => right < span.start - LANE_GAP || left > span.end + LANE_GAP);
+/**
+ * The spans of the cards placed in one lane, kept in order of their left edges, with the
+ * widest span's width. A card fits the lane when every span lies more than LANE_GAP px to its
+ * right (right < start − gap) or to its left (left > end + gap). Only spans starting between
+ * left − gap − widest and right + gap can break that, so a test looks at those alone (found by
+ * a binary search) instead of every span in the lane: cards placed in time order crowd the
+ * first lane of a full board, and comparing each new card with all of them made a layout cost
+ * the square of the number of notes. The span test itself is the same comparison, so the
+ * answer is exactly that of comparing with every span.
+ */
+export class LaneSpans {
+  private readonly starts: number[] = [];
+  private readonly ends: number[] = [];
+  private widest = 0;
+  /** Spans with an edge that is no number (from a cue time that is none): they fit nothing. */
+  private unordered = 0;
+
+  get size(): number {
+    return this.starts.length + this.unordered;
+  }
+
+  /** The number of spans whose start − gap is at most `value`. */
+  private countUpTo(value: number): number {
+    let low = 0;
+    let high = this.starts.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      if (this.starts[mid]! - LANE_GAP <= value) low = mid + 1;
+      else high = mid;
+    }
+    return low;
+  }
+
+  fits(left: number, right: number): boolean {
+    if (this.size === 0) return true;
+    // Every comparison with a value that is no number is false, so no span lets such a card by.
+    if (this.unordered > 0 || Number.isNaN(left) || Number.isNaN(right)) return false;
+    // A span starting this far left ends before left − gap − 1 however wide it is (the extra
+    // pixel keeps rounding out of the decision); the exact test below decides the others.
+    const reach = left - LANE_GAP - this.widest - 1;
+    for (let i = this.countUpTo(right) - 1; i >= 0; i -= 1) {
+      const start = this.starts[i]!;
+      if (start < reach) break;
+      if (!(right < start - LANE_GAP || left > this.ends[i]! + LANE_GAP)) return false;
+    }
+    return true;
+  }
+
+  add(start: number, end: number): void {
+    if (Number.isNaN(start) || Number.isNaN(end)) {
+      this.unordered += 1;
+      return;
+    }
+    // After every span starting at or before this one.
+    let at = 0;
+    let high = this.starts.length;
+    while (at < high) {
+      const mid = (at + high) >> 1;
+      if (this.starts[mid]! <= start) at = mid + 1;
+      else high = mid;
+    }
+    this.starts.splice(at, 0, start);
+    this.ends.splice(at, 0, end);
+    this.widest = Math.max(this.widest, end - start);
+  }
 }
 
 function cardSize(marker: CalloutMarker, width: number, height: number) {
@@ -143,8 +206,8 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
       const candidate = x > 0.7 * W ? x - size.width - DOT_GAP : x + DOT_GAP;
       left = clamp(candidate, CARD_MARGIN_X, W - size.width - CARD_MARGIN_X);
       const right = left + size.width;
-      const lane = lanes.find((l) => fitsLane(l, left, right)) ?? lanes[0]!;
-      lane.spans.push({ start: left, end: right });
+      const lane = lanes.find((l) => l.spans.fits(left, right)) ?? lanes[0]!;
+      lane.spans.add(left, right);
       top =
         lane.side === 'above'
           ? Math.max(CARD_MARGIN_Y, bandTop - 84 - lane.index * pitchAbove)

@@ -383,11 +383,7 @@ describe('work area and note cards', () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'contrast');
       const card = await styleOf(page, '.marker-callout', ['will-change', 'position', 'z-index']);
-      expect(card).toEqual({
-        'will-change': 'left, top, width, height',
-        position: 'absolute',
-        'z-index': '5',
-      });
+      expect(card).toEqual({ 'will-change': 'auto', position: 'absolute', 'z-index': '5' });
       // The selected cue is "rose": its glow widens to a 3px ring under the preview outline.
       const selected = await styleOf(page, '.marker-callout.is-selected .marker-callout__frame', [
         'box-shadow',
@@ -413,6 +409,17 @@ describe('work area and note cards', () => {
       await expect(
         styleOf(page, '.marker-callout__preview:not(.is-collapsed)', ['white-space', 'overflow-y']),
       ).resolves.toEqual({ 'white-space': 'pre-wrap', 'overflow-y': 'auto' });
+      // Pressed, the card is about to be moved or resized: its box is marked as changing.
+      const box = (await page
+        .locator('.marker-callout:not(.is-selected) .marker-callout__frame')
+        .first()
+        .boundingBox())!;
+      await page.mouse.move(box.x + box.width / 2, box.y + 8);
+      await page.mouse.down();
+      await expect(styleOf(page, '.marker-callout:active', ['will-change'])).resolves.toEqual({
+        'will-change': 'left, top, width, height',
+      });
+      await page.mouse.up();
     });
   });
 
