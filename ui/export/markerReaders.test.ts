@@ -121,7 +121,8 @@ describe('WebVTT read by ffmpeg', () => {
     ]);
   });
 
-  it('reads 5000 cues and the empty form, which has none', () => {
+  // ffmpeg reading 5000 cues takes seconds on a loaded machine, so this test has its own limit.
+  it('reads 5000 cues and the empty form, which has none', { timeout: 60_000 }, () => {
     const many = packets(write('many.vtt', buildWebVtt(DURATION, selectConfirmedNotes(MANY))));
     expect(many).toHaveLength(5000);
     expect(many[4999]!.start).toBeCloseTo((4999 * DURATION) / 5000, 2);
@@ -179,7 +180,8 @@ describe('chapters read by ffmpeg', () => {
     ]);
   });
 
-  it('lists 5000 chapters, and none for the empty form', () => {
+  // Muxing 5000 chapters takes seconds on a loaded machine, so this test has its own limit.
+  it('lists 5000 chapters, and none for the empty form', { timeout: 60_000 }, () => {
     const many = chaptersOf('many.txt', buildChapters(DURATION, selectConfirmedNotes(MANY)));
     expect(many).toHaveLength(5000);
     // Note 1235 is at 2.9616 s: its chapter starts and ends on whole milliseconds.
