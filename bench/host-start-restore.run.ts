@@ -12,6 +12,8 @@
 // test-output/start-frames/ for looking at (SHOTMARK_START_SCALE=1 keeps whole pictures,
 // SHOTMARK_START_KEEP_EVERY_MS=N one picture every N ms). The injected probe also counts the
 // page's audio decodes: a restore draws from the stored peaks and should decode nothing.
+// Beside them, in the same run and taking turns, a bare WebKitGTK window's exec → load event
+// (bench/start-up/bare-webkit.cpp), the floor the board on screen is compared with.
 // Prints figures only; asserts nothing.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { closeSync, cpSync, mkdirSync, openSync, readSync, rmSync, writeFileSync } from 'node:fs';
@@ -37,6 +39,7 @@ import {
   SEED_RESTORED_BOARD,
   SONG_SECONDS,
 } from './start-up/restore-seed';
+import { startBareWindow } from './start-up/side-by-side';
 
 const RUNS = Math.max(1, Number(process.env.SHOTMARK_START_RUNS) || 5);
 const BINARIES = (process.env.SHOTMARK_START_BINARIES ?? '').split('\n').filter(Boolean);
@@ -346,7 +349,9 @@ it('start-up with a restored board', async () => {
   mkdirSync(scratch, { recursive: true });
   const results = new Map<string, RunFigures[]>(BINARIES.map((b) => [b, []]));
   const kept = new Map<string, string>();
+  const bare: number[] = [];
   for (let run = 0; run < RUNS; run += 1) {
+    bare.push(await startBareWindow(makeProfile('start-bare')));
     // Builds take turns run by run, so a change in the machine's load falls on all alike.
     for (const binary of BINARIES) {
       const framesFile = join(scratch, `frames-${run}.rgb`);
@@ -387,6 +392,16 @@ it('start-up with a restored board', async () => {
       lines.push(`  run ${i + 1}: mapped ${secs(r.mapped).trim()}; screen: ${phases}`);
     }
     lines.push(`  first picture of each phase (run 1): ${kept.get(binary)}`);
+    const onScreen = med((r) => r.boardOnScreen);
+    if (onScreen !== undefined) {
+      lines.push(
+        `  board on screen - bare window's load event: ${Math.round(onScreen - median(bare))} ms (goal <= 500 ms)`,
+      );
+    }
   }
+  lines.push(
+    `bare WebKitGTK window, exec -> load event: median ${secs(median(bare)).trim()}` +
+      ` (runs ${bare.map((b) => (b / 1000).toFixed(2)).join(' ')} s)`,
+  );
   console.log(lines.join('\n'));
 });

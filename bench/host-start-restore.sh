@@ -20,6 +20,7 @@ for binary in "${@:-build/shotmark-test}"; do
   binaries+=("$binary")
 done
 require_tools Xvfb xdotool xwininfo xprop convert
+source bench/start-up/build-bare-webkit.sh
 if ! /usr/bin/python3 -c 'import ctypes; ctypes.cdll.LoadLibrary("libXext.so.6")' 2>/dev/null; then
   echo "start-up with a restored board: needs Debian's python3 (apt-get install python3)" >&2
   exit 1

@@ -1,14 +1,15 @@
-// Auto-saving a storyboard whose song is 50 MB, in Chromium against the built page: the longest
-// main-thread task while the draft is written, and the write's total time ("Auto-saving..." shown
-// until "Auto-saved" replaces it). Prints figures; asserts nothing about time.
+// Auto-saving a storyboard whose song is 5 MB and 50 MB, in Chromium against the built page: the
+// longest main-thread task while the draft is written, and the write's total time ("Auto-saving..."
+// shown until "Auto-saved" replaces it), with the ratio of the two sizes' medians (a save should
+// not depend on the song's size). Prints figures; asserts nothing about time.
 import { test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { storeDraft } from '../../tests/e2e/support/draftSeed';
 import { wavBlobInPage } from '../../tests/e2e/support/audio';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
 
-const AUDIO_BYTES = 50 * 1024 * 1024;
-const RUNS = 5;
+const SIZES_MB = [5, 50];
+const RUNS = 7;
 
 const app = useServedPage();
 
@@ -158,11 +159,18 @@ async function measureRawPut(page: Page): Promise<{ putCall: number; total: numb
   });
 }
 
-test('auto-save of a storyboard with a 50 MB song', async () => {
+interface SizeFigures {
+  runs: { longest: number; total: number; tasks: number }[];
+  raw: { putCall: number; total: number }[];
+  errors: number;
+}
+
+/** One page with a stored board whose song has `audioBytes`; its writes measured. */
+async function measureSize(audioBytes: number): Promise<SizeFigures> {
   const page = await app.newPage();
   await page.addInitScript(installProbe);
   await page.goto(app.url);
-  await seedDraft(page, AUDIO_BYTES);
+  await seedDraft(page, audioBytes);
 
   // The restored draft (armed) is written once on its own; let that and the first redraw pass.
   await page.reload();
@@ -173,28 +181,46 @@ test('auto-save of a storyboard with a 50 MB song', async () => {
   }
   const raw = [];
   for (let i = 0; i < RUNS; i += 1) raw.push(await measureRawPut(page));
-  const errorText = await page.locator('.error-banner').count();
+  const errors = await page.locator('.error-banner').count();
   await page.close();
+  return { runs, raw, errors };
+}
+
+const median = (values: number[]): number => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+};
+
+test('auto-save of a storyboard with a 5 MB and a 50 MB song', async () => {
+  const bySize = new Map<number, SizeFigures>();
+  for (const size of SIZES_MB) bySize.set(size, await measureSize(size * 1024 * 1024));
 
   const fmt = (n: number) => n.toFixed(1).padStart(7);
-  console.log(`audio ${AUDIO_BYTES / 1024 / 1024} MB, 40 cues, ${RUNS} writes on a settled page`);
-  console.log('run  longest main-thread task (ms)  long tasks  write total (ms)');
-  runs.forEach((run, i) =>
+  for (const size of SIZES_MB) {
+    const { runs, raw, errors } = bySize.get(size)!;
+    console.log(`audio ${size} MB, 40 cues, ${RUNS} writes on a settled page`);
+    console.log('run  longest main-thread task (ms)  long tasks  write total (ms)');
+    runs.forEach((run, i) =>
+      console.log(
+        `${String(i + 1).padStart(3)}  ${fmt(run.longest)}${' '.repeat(23)}${String(run.tasks).padStart(10)}  ${fmt(run.total)}`,
+      ),
+    );
     console.log(
-      `${String(i + 1).padStart(3)}  ${fmt(run.longest)}${' '.repeat(23)}${String(run.tasks).padStart(10)}  ${fmt(run.total)}`,
-    ),
-  );
-  const worst = Math.max(...runs.map((run) => run.longest));
-  const totals = runs.map((run) => run.total).sort((a, b) => a - b);
-  console.log(`worst longest task: ${worst.toFixed(1)} ms (goal ≤ 50 ms)`);
-  console.log(`median write total: ${totals[Math.floor(totals.length / 2)]!.toFixed(1)} ms`);
-  const rawTotals = raw.map((r) => r.total).sort((a, b) => a - b);
+      `worst longest task: ${Math.max(...runs.map((run) => run.longest)).toFixed(1)} ms (goal ≤ 50 ms)`,
+    );
+    console.log(`median write total: ${median(runs.map((run) => run.total)).toFixed(1)} ms`);
+    console.log(
+      `for comparison, a bare database put of the stored draft record: call ${Math.max(...raw.map((r) => r.putCall)).toFixed(1)} ms at most, median commit ${median(raw.map((r) => r.total)).toFixed(1)} ms`,
+    );
+    if (errors > 0) console.log('note: the page showed an error banner during the runs');
+  }
+  const medianOf = (size: number) => median(bySize.get(size)!.runs.map((run) => run.total));
+  const [small, large] = SIZES_MB as [number, number];
   console.log(
-    `for comparison, the bare database put of the same record: call ${Math.max(...raw.map((r) => r.putCall)).toFixed(1)} ms at most, median commit ${rawTotals[Math.floor(RUNS / 2)]!.toFixed(1)} ms`,
+    `median write total ${large} MB / ${small} MB: ${(medianOf(large) / medianOf(small)).toFixed(2)}x (goal ≤ 1.5x)`,
   );
   const load = await import('node:os').then((os) => os.loadavg()[0]!);
   console.log(
     `machine load average while measuring: ${load.toFixed(1)} (long tasks stretch when the cores are busy)`,
   );
-  if (errorText > 0) console.log('note: the page showed an error banner during the runs');
 });
