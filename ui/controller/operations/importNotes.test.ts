@@ -62,7 +62,7 @@ describe('importNotes', () => {
       [60],
       'Imported 1 note from x.edl. 1 was outside the song (0:00.00 to 1:00.00) and left out.',
     ],
-    [[60.02], 0.0209, [60], 'Imported 1 note from x.edl.'],
+    [[60.02, -0.02], 0.0209, [0, 60], 'Imported 2 notes from x.edl. Auto-save is now armed.'],
     [
       [99, 100],
       0.001,

@@ -33,9 +33,9 @@ export function importStatus(
 /**
  * Merges the cues read from a file into the board as one change: each cue inside the song
  * becomes a confirmed note, appended and sorted as planting sorts (after notes already at the
- * same time). A time past the song's end by less than the file's own precision (half a frame,
- * half a millisecond) is the song's end; any other time outside the song is left out and
- * counted, never moved. Selection, editor and playhead stay as they are. Imported notes score as
+ * same time). A time outside the song by no more than the file's own precision (half a frame,
+ * half a millisecond) is the song's start or end; any other time outside the song is left out
+ * and counted, never moved. Selection, editor and playhead stay as they are. Imported notes score as
  * planted ones, and may arm auto-save.
  */
 export function importNotes(
@@ -48,11 +48,11 @@ export function importNotes(
   if (!audio) return state;
   const added: Marker[] = [];
   for (const cue of cues.notes) {
-    const inside = cue.time >= 0 && cue.time <= audio.duration + cues.precision;
+    const inside = cue.time >= -cues.precision && cue.time <= audio.duration + cues.precision;
     if (!inside || !Number.isFinite(cue.time)) continue;
     added.push({
       id: env.newId(),
-      time: Math.min(cue.time, audio.duration),
+      time: Math.min(Math.max(cue.time, 0), audio.duration),
       note: cue.note,
       tone: cue.tone,
       isDraft: false,
