@@ -11,12 +11,12 @@ namespace {
 TEST(UndoRoute, OnlyABoardAnswerKeepsTheEditingCommandAway) {
   struct Case {
     std::optional<std::string_view> answer;
-    UndoRoute route;
+    UndoRoute route{};
   };
   const Case cases[] = {
-      {"done", UndoRoute::HandledByPage}, {"idle", UndoRoute::HandledByPage},
-      {"text", UndoRoute::EditText},      {"absent", UndoRoute::EditText},
-      {"unknown", UndoRoute::EditText},   {"", UndoRoute::EditText},
+      {"done", UndoRoute::HandledByPage},  {"idle", UndoRoute::HandledByPage},
+      {"text", UndoRoute::EditText},       {"absent", UndoRoute::EditText},
+      {"unknown", UndoRoute::EditText},    {"", UndoRoute::EditText},
       {std::nullopt, UndoRoute::EditText}, {"DONE", UndoRoute::EditText},
   };
   for (const Case& c : cases) {

@@ -38,12 +38,12 @@ void moveHistoryInPage(AppContext& context, HistoryMove move) {
   const bool undo = move == HistoryMove::Undo;
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&arguments, "{sv}", "request", g_variant_new_string(undo ? "undo" : "redo"));
+  g_variant_builder_add(&arguments, "{sv}", "request",
+                        g_variant_new_string(undo ? "undo" : "redo"));
   g_autoptr(GVariant) argumentsValue = g_variant_ref_sink(g_variant_builder_end(&arguments));
   const std::string body(kHostEntryScript);
-  auto* pending = new PendingMove{
-      adopt(WEBKIT_WEB_VIEW(g_object_ref(context.view))),
-      undo ? WEBKIT_EDITING_COMMAND_UNDO : WEBKIT_EDITING_COMMAND_REDO};
+  auto* pending = new PendingMove{adopt(WEBKIT_WEB_VIEW(g_object_ref(context.view))),
+                                  undo ? WEBKIT_EDITING_COMMAND_UNDO : WEBKIT_EDITING_COMMAND_REDO};
   webkit_web_view_call_async_javascript_function(context.view, body.c_str(),
                                                  static_cast<gssize>(body.size()), argumentsValue,
                                                  nullptr, nullptr, nullptr, onAnswer, pending);
