@@ -97,7 +97,8 @@ describe('replacing a song that has notes', () => {
     );
 
   test('asks first: Keep board, Escape and the backdrop keep everything; Replace clears as before', async () => {
-    await openWithDraft(page, app.url, { fileName: 'first.wav', seconds: 8 }, [
+    // A song long enough to keep playing through the whole test on a loaded machine.
+    await openWithDraft(page, app.url, { fileName: 'first.wav', seconds: 60 }, [
       { time: 1, note: 'one' },
       { time: 3, note: 'two' },
     ]);
