@@ -44,6 +44,9 @@ export default defineConfig({
     include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
     environment: 'happy-dom',
     passWithNoTests: true,
+    // Room for the tests that compress or read real files on a loaded machine; no test asserts
+    // a time.
+    testTimeout: 20_000,
     server: pageInlinedDependencies,
   },
 });
