@@ -86,6 +86,12 @@ const quantile = (values: number[], q: number): number => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
 };
+/** The middle value; the mean of the two middle values of an even count. */
+const median = (values: number[]): number => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 === 1 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+};
 const dropped = (intervals: number[]): number =>
   intervals.reduce((sum, i) => sum + Math.max(0, Math.round(i / DISPLAY_FRAME_MS) - 1), 0);
 
@@ -117,7 +123,6 @@ it('animation frames while a restored draft plays in the desktop app, 500 cues a
       );
     }
   }
-  const median = (values: number[]) => quantile(values, 0.5);
   const summary = DRAFTS.map(
     (count, i) =>
       `  ${count} cues: median interval p50 ${median(p50s[i]!).toFixed(1)} ms, ` +

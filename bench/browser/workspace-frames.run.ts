@@ -312,16 +312,20 @@ async function openRestored(cueCount: number): Promise<Restored> {
 }
 
 /** Plays, traces the main thread for `ms`, pauses; the playhead's clock shows it ran. */
-async function playAndTrace(restored: Restored, ms: number): Promise<FrameTrace> {
+async function playAndTrace(restored: Restored, ms: number, scripted = false): Promise<FrameTrace> {
   const { page, cdp } = restored;
-  await page.locator('.transport__play').click();
+  const play = () =>
+    scripted
+      ? page.evaluate(() => document.querySelector<HTMLButtonElement>('.transport__play')!.click())
+      : page.locator('.transport__play').click();
+  await play();
   await page.waitForTimeout(800);
   // The trace is read after it ends (seconds for a busy page), so the playhead is checked first.
   const clockBefore = await page.locator('.workspace__playhead-label').textContent();
   await page.waitForTimeout(300);
   const clockAfter = await page.locator('.workspace__playhead-label').textContent();
   const frames = await traceFrames(cdp, ms);
-  await page.locator('.transport__play').click();
+  await play();
   return { frames, moved: `${clockBefore} -> ${clockAfter}` };
 }
 
@@ -335,7 +339,12 @@ interface FrameTrace {
   moved: string;
 }
 
-const median = (values: number[]): number => quantile(values, 0.5);
+/** The middle value; the mean of the two middle values of an even count. */
+const median = (values: number[]): number => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 === 1 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
+};
 const ms = (value: number): string => `${value.toFixed(2)} ms`;
 
 test(
@@ -379,10 +388,12 @@ test(
           .join('\n'),
     );
     // Restoring many notes: the time to the first cards, and the frames of the board that follows.
-    const restoreLines: string[] = [];
+    // Each figure is printed as soon as it is measured: a board too slow to answer ends the run.
+    console.log('restoring many notes in Chromium');
+    const report = (line: string) => console.log(line);
     for (const [i, count] of counts.entries()) {
       if (count < 1000) continue;
-      restoreLines.push(
+      report(
         `  ${count} notes: first cards in the document ${ms(pages[i]!.firstCards.inDocument)}, ` +
           `drawn ${ms(pages[i]!.firstCards.drawn)} after navigation (goal <= 1 s at 1000)`,
       );
@@ -391,18 +402,24 @@ test(
 
     for (let round = 0; round < RESTORE_ROUNDS; round += 1) {
       const big = await openRestored(10_000);
-      const idle = await idleTrace(big, 2000);
-      const playing = await playAndTrace(big, 3000);
       const longest = (frames: FrameCost[]) => Math.max(0, ...frames.map((f) => f.total));
-      restoreLines.push(
+      const idle = await idleTrace(big, 2000);
+      report(
         `  10000 notes, round ${round + 1}: first cards in the document ` +
           `${ms(big.firstCards.inDocument)}, drawn ${ms(big.firstCards.drawn)} (goal <= 3 s); ` +
-          `${big.cards} card elements; longest frame idle ${ms(longest(idle))}, ` +
-          `playing ${ms(longest(playing.frames))} (goal <= 100 ms; playhead ${playing.moved})\n` +
-          `    playing: ${summary(playing.frames)}`,
+          `${big.cards} card elements; longest frame idle ${ms(longest(idle))} (goal <= 100 ms)`,
+      );
+      // A page too busy to draw would never let a pointer click through: press Play from a script.
+      const playing: FrameTrace | Error = await playAndTrace(big, 3000, true).catch(
+        (error: unknown) => (error instanceof Error ? error : new Error(String(error))),
+      );
+      report(
+        playing instanceof Error
+          ? `    playing: no figure (${playing.message.split('\n')[0]})`
+          : `    playing: longest frame ${ms(longest(playing.frames))} (goal <= 100 ms; ` +
+              `playhead ${playing.moved}); ${summary(playing.frames)}`,
       );
       await big.page.close();
     }
-    console.log(`restoring many notes in Chromium\n${restoreLines.join('\n')}`);
   },
 );
