@@ -22,4 +22,4 @@ require_tools Xvfb xdotool xwininfo xprop
 SHOTMARK_IO_BINARIES=$(printf '%s\n' "${binaries[@]}")
 export SHOTMARK_IO_BINARIES
 run_on_virtual_display shotmark-io-bench \
-  npx vitest run -c bench/host-autosave-io.config.ts --reporter=${SHOTMARK_BENCH_REPORTER:-dot} --silent=false
+  npx vitest run -c bench/host-autosave-io.config.ts --reporter="${SHOTMARK_BENCH_REPORTER:-dot}" --silent=false

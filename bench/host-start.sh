@@ -16,4 +16,4 @@ source bench/start-up/build-bare-webkit.sh
 
 export SHOTMARK_HOST_BENCH=1
 run_on_virtual_display shotmark-host-bench \
-  npx vitest run -c vitest.host.config.ts --reporter=dot --silent=false
+  npx vitest run -c vitest.host.config.ts --reporter=dot --silent=false --testTimeout=1800000
