@@ -8,7 +8,7 @@ import { afterAll, it } from 'vitest';
 import { stopAll } from '../tests/e2e/host/support/app-process';
 import { quitApp, startApp, waitForPage, type RunningApp } from '../tests/e2e/host/support/launch';
 import { makeProfile, type Profile } from '../tests/e2e/host/support/profile';
-import { sleep } from '../tests/e2e/host/support/x11';
+import { focusWindow, sleep } from '../tests/e2e/host/support/x11';
 import { seedBoardScript } from './frames/board-seed';
 
 const BINARY = process.env.SHOTMARK_FRAMES_BINARY;
@@ -38,6 +38,8 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
      return !!document.querySelector('.workspace__svg') && cards >= ${Math.min(cueCount, 1)};`,
     60_000,
   );
+  // WebKitGTK runs animation frames about once a second until its window has had the focus.
+  await focusWindow(running.windowId);
   await sleep(1500);
   return running;
 }
