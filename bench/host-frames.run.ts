@@ -38,6 +38,17 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
      return !!document.querySelector('.workspace__svg') && cards >= ${Math.min(cueCount, 1)};`,
     60_000,
   );
+  // Without a GPU the engine blurs the backdrops of the work area and the top bar in software on
+  // every frame, which leaves a few frames per second and says nothing about the page's own
+  // work; as in the Chromium bench the blur is switched off (SHOTMARK_FRAMES_KEEP_BLUR=1 keeps it).
+  if (process.env.SHOTMARK_FRAMES_KEEP_BLUR !== '1') {
+    await running.channel.run(
+      `const style = document.createElement('style');
+       style.textContent = '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
+       document.head.append(style);
+       return true;`,
+    );
+  }
   // WebKitGTK runs animation frames about once a second until its window has had the focus.
   await focusWindow(running.windowId);
   await sleep(1500);
