@@ -2,7 +2,7 @@
 // draft with 500 cues and one with none are stored in the app's own IndexedDB, then restored by
 // a fresh start of the test build and played, the two drafts in turns, several rounds. A script in the page
 // records the time of every animation frame while the song plays; the figures are the interval
-// between frames (p50, p95), the dropped frames (an interval of k display frames drops k − 1)
+// between frames (p50, p95), the dropped frames (display frames at 60 Hz without an animation frame)
 // and the ratio of the 500-cue draft to the empty one. Prints figures; asserts nothing.
 import { afterAll, it } from 'vitest';
 import { stopAll } from '../tests/e2e/host/support/app-process';
@@ -51,7 +51,19 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
   }
   // WebKitGTK runs animation frames about once a second until its window has had the focus.
   await focusWindow(running.windowId);
-  await sleep(1500);
+  // The restored board is drawn over several seconds in a slow engine: wait until two animation
+  // frames in a row come within 100 ms of each other.
+  await running.channel.run(
+    `const until = performance.now() + 120000;
+     while (performance.now() < until) {
+       const from = performance.now();
+       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+       if (performance.now() - from < 100) return true;
+     }
+     return false;`,
+    130_000,
+  );
+  await sleep(500);
   return running;
 }
 
@@ -68,6 +80,7 @@ const PLAY_AND_RECORD = `
   // Let the first frames of playback settle before recording.
   await new Promise((resolve) => setTimeout(resolve, 500));
   const from = audio.currentTime;
+  const recordFrom = performance.now();
   const times = await new Promise((resolve) => {
     const seen = [];
     const end = performance.now() + ${MEASURE_MS};
@@ -83,6 +96,7 @@ const PLAY_AND_RECORD = `
   const box = document.querySelector('.workspace').getBoundingClientRect();
   return {
     intervals: times.slice(1).map((t, i) => t - times[i]),
+    elapsed: times[times.length - 1] - recordFrom,
     played: to - from,
     area: Math.round(box.width - 2) + ' x ' + Math.round(box.height - 2),
     cards: document.querySelectorAll('.marker-callout').length,
@@ -90,6 +104,8 @@ const PLAY_AND_RECORD = `
 
 interface Recorded {
   intervals: number[];
+  /** From the start of the recording to the last frame, in ms. */
+  elapsed: number;
   played: number;
   area: string;
   cards: number;
@@ -105,8 +121,9 @@ const median = (values: number[]): number => {
   const mid = sorted.length >> 1;
   return sorted.length % 2 === 1 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
 };
-const dropped = (intervals: number[]): number =>
-  intervals.reduce((sum, i) => sum + Math.max(0, Math.round(i / DISPLAY_FRAME_MS) - 1), 0);
+/** Display frames that passed without an animation frame: all but the frames drawn. */
+const dropped = (r: Recorded): number =>
+  Math.max(0, Math.round(r.elapsed / DISPLAY_FRAME_MS) - r.intervals.length - 1);
 
 it('animation frames while a restored draft plays in the desktop app, 500 cues and none', async () => {
   if (!BINARY) throw new Error('SHOTMARK_FRAMES_BINARY is not set; run bench/host-frames.sh');
@@ -126,13 +143,13 @@ it('animation frames while a restored draft plays in the desktop app, 500 cues a
       const p95 = quantile(r.intervals, 0.95);
       p50s[i]!.push(p50);
       p95s[i]!.push(p95);
-      drops[i]!.push(dropped(r.intervals));
+      drops[i]!.push(dropped(r));
       lines.push(
         `  round ${round + 1}, ${count} cues (${r.cards} cards on ${r.area}): ` +
           `${r.intervals.length} frames in ${(MEASURE_MS / 1000).toFixed(0)} s ` +
           `(song played ${r.played.toFixed(2)} s), interval p50 ${p50.toFixed(1)} ms, ` +
           `p95 ${p95.toFixed(1)} ms, max ${Math.max(0, ...r.intervals).toFixed(1)} ms, ` +
-          `dropped ${dropped(r.intervals)}`,
+          `dropped ${dropped(r)}`,
       );
     }
   }
