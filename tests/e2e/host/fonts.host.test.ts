@@ -42,13 +42,31 @@ const REWRITE_NOTE = `
   draft.markers = draft.markers.map((marker) =>
     marker.id === ${JSON.stringify(NOTE_ID)} ? { ...marker, note: ${JSON.stringify(NOTE)} } : marker,
   );
+  // Done once the transaction has committed, not when the request succeeded: a reload right
+  // after could otherwise abort it.
   await new Promise((resolve, reject) => {
-    const request = store('readwrite').put(draft, 'autosave-v1');
-    request.onsuccess = resolve;
-    request.onerror = () => reject(request.error);
+    const tx = db.transaction('sessions', 'readwrite');
+    tx.objectStore('sessions').put(draft, 'autosave-v1');
+    tx.oncomplete = resolve;
+    tx.onerror = () => reject(tx.error);
+    tx.onabort = () => reject(tx.error);
   });
   db.close();
   return true;`;
+
+/** Page script: true once the stored draft names its song's own record. */
+const SAVED_IN_PAGE_FORM = `
+  const db = await new Promise((resolve, reject) => {
+    const request = indexedDB.open('shotmark-db', 1);
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  const draft = await new Promise((resolve) => {
+    db.transaction('sessions').objectStore('sessions').get('autosave-v1').onsuccess = (event) =>
+      resolve(event.target.result);
+  });
+  db.close();
+  return typeof draft?.audioId === 'string';`;
 
 interface CharBox {
   char: string;
@@ -163,8 +181,13 @@ describe('fonts in the real host window', () => {
     const running = await startApp(makeProfile('fonts'));
     const options = { theme: 'contrast', fileName: SCENE_FILE_NAME, selectedId: SELECTED_NOTE_ID };
     await running.channel.run(
-      `await (${seedStoryboardDraft.toString()})(${JSON.stringify(options)}); ${REWRITE_NOTE}`,
+      `await (${seedStoryboardDraft.toString()})(${JSON.stringify(options)}); return true;`,
     );
+    // The page restores the scene and saves it again once (in its own form); the note is
+    // rewritten only after that save, so no save of the page's can overwrite it.
+    await reloadPage(running);
+    await waitForPage(running, SAVED_IN_PAGE_FORM, 20_000);
+    await running.channel.run(REWRITE_NOTE);
     await reloadPage(running);
     const boxes = await waitForPage<CharBox[]>(running, CHAR_BOXES, 20_000);
 
