@@ -1,6 +1,7 @@
+import { readdirSync, readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { SCENE_FILE_NAME, seedStoryboardDraft } from '../../../scripts/storyboard-scene.mjs';
-import { stopAll, type AppProcess } from './support/app-process';
+import { stopAll, stopProcess, type AppProcess } from './support/app-process';
 import {
   clickElement,
   reloadPage,
@@ -8,6 +9,7 @@ import {
   waitForPage,
   type RunningApp,
 } from './support/launch';
+import { startPrivateBus } from './support/fake-desktop';
 import { makeProfile, type Profile } from './support/profile';
 import { pressKeys, sleep, typeText } from './support/x11';
 
@@ -98,9 +100,44 @@ async function startWithStandIn(label: string, standIn: string): Promise<Running
 }
 
 /** Waits for the app to end and returns its exit, closing the page channel. */
+/** The pids of a process's descendants (WebKit's web and network processes for the app). */
+function descendants(pid: number): number[] {
+  const children = readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .filter((name) => {
+      try {
+        const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+        return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
+  return children.flatMap((child) => [child, ...descendants(child)]);
+}
+
+/** Whether a process still runs (a zombie waiting to be reaped has ended). */
+function isRunning(pid: number): boolean {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Waits for the app to end, then for the WebKit processes it started: the next start in the
+ * same profile must not meet the last one's network process still holding its storage.
+ */
 async function ended(running: RunningApp) {
+  const helpers = running.app.child.pid === undefined ? [] : descendants(running.app.child.pid);
   const exit = await running.app.waitForExit();
   await running.channel.close();
+  for (let waited = 0; waited < 10_000 && helpers.some(isRunning); ) {
+    await sleep(100);
+    waited += 100;
+  }
   return exit;
 }
 
@@ -182,6 +219,33 @@ async function startWithRestoredDraft(profile: Profile): Promise<RunningApp> {
   return running;
 }
 
+/**
+ * Starts the app again in the profile and reads its cards. A start right after a close
+ * sometimes gets a page whose requests to the test channel fail and that answers nothing more
+ * (seen in about one run in three on a 2-core machine; the cause is not found yet). That start
+ * is stopped and the app started once more: what is checked here is what the closed app stored.
+ */
+async function restartAndReadCards(profile: Profile) {
+  for (let attempt = 1; ; attempt += 1) {
+    let second: RunningApp | undefined;
+    try {
+      second = await startApp(profile);
+      const texts = await waitForPage<string[]>(
+        second,
+        `const texts = (() => { ${CARD_TEXTS} })(); return texts.length === 12 && texts;`,
+        20_000,
+      );
+      return { second, texts };
+    } catch (error) {
+      if (attempt === 2) throw error;
+      if (second) {
+        await stopProcess(second.app.child);
+        await second.channel.close();
+      }
+    }
+  }
+}
+
 describe('an edit made just before closing is there after a restart (the real page)', () => {
   it.each<[string, Close, string]>([
     ['Ctrl+Q', 'ctrl+q', 'quit'],
@@ -189,6 +253,10 @@ describe('an edit made just before closing is there after a restart (the real pa
     ['SIGTERM', 'SIGTERM', 'quit'],
   ])('%s 100 ms after typing into a note', async (_, close, kind) => {
     const profile = makeProfile('close-edit');
+    // A session bus for both starts, as a desktop has: without one, each start has GLib launch
+    // a bus for the display, and a start right after a close sometimes met the bus of the
+    // closed one going away and its page stopped answering.
+    await startPrivateBus(profile);
     const first = await startWithRestoredDraft(profile);
     await clickElement(first, '.marker-callout__editor');
     await waitForPage(
@@ -208,12 +276,7 @@ describe('an edit made just before closing is there after a restart (the real pa
     expect(new Set(steps.slice(1, -1))).toEqual(new Set(['answer saved -> ask']));
     expect(steps.at(-1)).toBe('answer idle -> finish');
 
-    const second = await startApp(profile);
-    const texts = await waitForPage<string[]>(
-      second,
-      `const texts = (() => { ${CARD_TEXTS} })(); return texts.length === 12 && texts;`,
-      20_000,
-    );
+    const { second, texts } = await restartAndReadCards(profile);
     expect(texts).toContain(DRAFT_NOTE + TYPED);
     await requestClose(second, 'ctrl+q');
     expect(await ended(second)).toEqual({ code: 0, signal: null });

@@ -7,7 +7,6 @@
 #include "platform/gtk/app_actions.hpp"
 #include "platform/gtk/app_context.hpp"
 #include "platform/gtk/download_notices.hpp"
-#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/menu_install.hpp"
 #include "platform/platform_app.hpp"
@@ -35,33 +34,9 @@ void onActivate(GApplication*, gpointer data) {
   gtk::createMainWindow(context);
 }
 
-// With no session bus address in the environment, GLib finds the display's bus itself, starting
-// one with dbus-launch if need be, but only for this process: WebKit's sandboxed web process
-// reads the address from the environment, cannot start a bus, and says so on the terminal (its
-// media session wants one whenever a song plays). Putting the address GLib finds in the
-// environment gives every process the app starts the same bus. The address is shared only when
-// a bus answers on it: the display may still name a bus that has ended, and a web process told
-// to use a dead bus stalls. Runs before GTK starts any thread, since changing the environment is
-// not thread-safe; the test connection is synchronous and leaves no thread behind. A bus that
-// cannot be found is left to registration, which reports it.
-void shareSessionBusAddress() {
-  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
-    return;
-  g_autofree char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (address == nullptr)
-    return;
-  const auto stream =
-      gtk::adopt(g_dbus_address_get_stream_sync(address, nullptr, nullptr, nullptr));
-  if (!stream)
-    return;
-  g_io_stream_close(stream.get(), nullptr, nullptr);
-  g_setenv("DBUS_SESSION_BUS_ADDRESS", address, TRUE);
-}
-
 }  // namespace
 
 int runApplication(const HostConfig& config, const LaunchOptions& options) {
-  shareSessionBusAddress();
   if (!gtk_init_check()) {
     fatal(
         "error while running the application: cannot open a display "
