@@ -203,6 +203,19 @@ const TYPED = ' take two';
 
 /** Starts the app with the scene's armed draft restored and its draft card's editor open. */
 async function startWithRestoredDraft(profile: Profile): Promise<RunningApp> {
+  // The reload after seeding sometimes never brings the page back (see restartAndReadCards);
+  // such a start is stopped and made once more.
+  try {
+    return await startWithRestoredDraftOnce(profile);
+  } catch {
+    const hadBus = profile.env.DBUS_SESSION_BUS_ADDRESS !== undefined;
+    await stopAll();
+    if (hadBus) await startPrivateBus(profile);
+    return startWithRestoredDraftOnce(profile);
+  }
+}
+
+async function startWithRestoredDraftOnce(profile: Profile): Promise<RunningApp> {
   const running = await startApp(profile);
   // The scene's selected card is still a draft, so its editor reopens on restore.
   const options = { theme: 'dark', fileName: SCENE_FILE_NAME, selectedId: 'scene-08' };
