@@ -1,3 +1,5 @@
+import { STORE_SNAPSHOT, WAV_HEADER_FUNCTION } from '../support/page-snippets';
+
 /**
  * A stored board for the auto-save benches: 40 notes over a song of a given size (a 44.1 kHz
  * stereo 16-bit WAV), written through the page into the app's own IndexedDB the way the app's
@@ -13,23 +15,7 @@ export function seedBoardScript(songBytes: number): string {
   const sampleRate = 44100;
   const channels = 2;
   const dataBytes = ${songBytes} - 44 - ((${songBytes} - 44) % 4);
-  const header = new DataView(new ArrayBuffer(44));
-  const ascii = (offset, text) => {
-    for (let i = 0; i < text.length; i += 1) header.setUint8(offset + i, text.charCodeAt(i));
-  };
-  ascii(0, 'RIFF');
-  header.setUint32(4, 36 + dataBytes, true);
-  ascii(8, 'WAVE');
-  ascii(12, 'fmt ');
-  header.setUint32(16, 16, true);
-  header.setUint16(20, 1, true);
-  header.setUint16(22, channels, true);
-  header.setUint32(24, sampleRate, true);
-  header.setUint32(28, sampleRate * channels * 2, true);
-  header.setUint16(32, channels * 2, true);
-  header.setUint16(34, 16, true);
-  ascii(36, 'data');
-  header.setUint32(40, dataBytes, true);
+  ${WAV_HEADER_FUNCTION}
   // Varied samples, so no layer below can shrink the file by compressing it.
   const chunk = new Int16Array(1 << 20);
   let seed = 7;
@@ -37,7 +23,7 @@ export function seedBoardScript(songBytes: number): string {
     seed = (seed * 1103515245 + 12345) % 2147483648;
     chunk[i] = (seed >> 8) % 20000;
   }
-  const parts = [header.buffer];
+  const parts = [wavHeader(dataBytes, sampleRate, channels)];
   for (let left = dataBytes; left > 0; left -= chunk.byteLength) {
     parts.push(left >= chunk.byteLength ? chunk : chunk.subarray(0, left / 2));
   }
@@ -68,24 +54,7 @@ export function seedBoardScript(songBytes: number): string {
     selectedMarkerId: null,
     theme: 'contrast',
   };
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains('sessions')) {
-        request.result.createObjectStore('sessions');
-      }
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  await new Promise((resolve, reject) => {
-    const tx = db.transaction('sessions', 'readwrite');
-    tx.objectStore('sessions').put(snapshot, 'autosave-v1');
-    tx.oncomplete = () => resolve(undefined);
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error);
-  });
-  db.close();
+  ${STORE_SNAPSHOT}
   return audioBlob.size;`;
 }
 

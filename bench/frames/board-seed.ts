@@ -1,3 +1,5 @@
+import { STORE_SNAPSHOT, WAV_HEADER_FUNCTION } from '../support/page-snippets';
+
 /**
  * A page script (an async function body) that stores a board in the app's own IndexedDB
  * ("shotmark-db" / "sessions" / "autosave-v1"), the way auto-save leaves it, so the next start
@@ -10,28 +12,12 @@ export function seedBoardScript(cueCount: number): string {
   const seconds = 600;
   const sampleRate = 8000;
   const dataBytes = seconds * sampleRate * 2;
-  const header = new DataView(new ArrayBuffer(44));
-  const ascii = (offset, text) => {
-    for (let i = 0; i < text.length; i += 1) header.setUint8(offset + i, text.charCodeAt(i));
-  };
-  ascii(0, 'RIFF');
-  header.setUint32(4, 36 + dataBytes, true);
-  ascii(8, 'WAVE');
-  ascii(12, 'fmt ');
-  header.setUint32(16, 16, true);
-  header.setUint16(20, 1, true);
-  header.setUint16(22, 1, true);
-  header.setUint32(24, sampleRate, true);
-  header.setUint32(28, sampleRate * 2, true);
-  header.setUint16(32, 2, true);
-  header.setUint16(34, 16, true);
-  ascii(36, 'data');
-  header.setUint32(40, dataBytes, true);
+  ${WAV_HEADER_FUNCTION}
   const second = new Int16Array(sampleRate);
   for (let i = 0; i < sampleRate; i += 1) {
     second[i] = Math.round(0.2 * Math.sin((2 * Math.PI * 220 * i) / sampleRate) * 32767);
   }
-  const audioBlob = new Blob([header.buffer, ...Array.from({ length: seconds }, () => second)], {
+  const audioBlob = new Blob([wavHeader(dataBytes, sampleRate, 1), ...Array.from({ length: seconds }, () => second)], {
     type: 'audio/wav',
   });
   const notes = [
@@ -69,23 +55,6 @@ export function seedBoardScript(cueCount: number): string {
     theme: 'contrast',
   };
   localStorage.setItem('shotmark-theme', 'contrast');
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains('sessions')) {
-        request.result.createObjectStore('sessions');
-      }
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  await new Promise((resolve, reject) => {
-    const tx = db.transaction('sessions', 'readwrite');
-    tx.objectStore('sessions').put(snapshot, 'autosave-v1');
-    tx.oncomplete = () => resolve(undefined);
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error);
-  });
-  db.close();
+  ${STORE_SNAPSHOT}
   return count;`;
 }

@@ -1,3 +1,5 @@
+import { STORE_SNAPSHOT, WAV_HEADER_FUNCTION } from '../support/page-snippets';
+
 /**
  * A stored board the way a user's auto-save leaves it after real work: a 5-minute song
  * (44.1 kHz stereo 16-bit WAV, 53 MB) and 60 notes, in the default theme. Planted through the page
@@ -15,24 +17,8 @@ export const SEED_RESTORED_BOARD = `
   const sampleRate = 44100;
   const channels = 2;
   const frames = seconds * sampleRate;
-  const header = new DataView(new ArrayBuffer(44));
-  const ascii = (offset, text) => {
-    for (let i = 0; i < text.length; i += 1) header.setUint8(offset + i, text.charCodeAt(i));
-  };
   const dataBytes = frames * channels * 2;
-  ascii(0, 'RIFF');
-  header.setUint32(4, 36 + dataBytes, true);
-  ascii(8, 'WAVE');
-  ascii(12, 'fmt ');
-  header.setUint32(16, 16, true);
-  header.setUint16(20, 1, true);
-  header.setUint16(22, channels, true);
-  header.setUint32(24, sampleRate, true);
-  header.setUint32(28, sampleRate * channels * 2, true);
-  header.setUint16(32, channels * 2, true);
-  header.setUint16(34, 16, true);
-  ascii(36, 'data');
-  header.setUint32(40, dataBytes, true);
+  ${WAV_HEADER_FUNCTION}
   // One second of a 220 Hz tone that swells and fades, repeated: a real, playable song.
   const second = new Int16Array(sampleRate * channels);
   for (let i = 0; i < sampleRate; i += 1) {
@@ -41,7 +27,7 @@ export const SEED_RESTORED_BOARD = `
     second[i * 2] = sample;
     second[i * 2 + 1] = sample;
   }
-  const audioBlob = new Blob([header.buffer, ...Array.from({ length: seconds }, () => second)], {
+  const audioBlob = new Blob([wavHeader(dataBytes, sampleRate, channels), ...Array.from({ length: seconds }, () => second)], {
     type: 'audio/wav',
   });
 
@@ -90,24 +76,7 @@ export const SEED_RESTORED_BOARD = `
     theme: 'contrast',
   };
   localStorage.setItem('shotmark-theme', 'contrast');
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains('sessions')) {
-        request.result.createObjectStore('sessions');
-      }
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  await new Promise((resolve, reject) => {
-    const tx = db.transaction('sessions', 'readwrite');
-    tx.objectStore('sessions').put(snapshot, 'autosave-v1');
-    tx.oncomplete = () => resolve(undefined);
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error);
-  });
-  db.close();
+  ${STORE_SNAPSHOT}
   return audioBlob.size;`;
 
 /** The colour of the marker square the start probe shows with the board (see BOARD_PROBE). */
