@@ -8,18 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/e2e/host/xvfb.sh
 
-binaries=()
-for binary in "${@:-build/shotmark-test}"; do
-  binary=$(realpath -m "$binary")
-  if [ ! -x "$binary" ]; then
-    echo "auto-save writes: $binary is missing; run \"make build\"" >&2
-    exit 1
-  fi
-  binaries+=("$binary")
-done
+source bench/support/test-builds.sh
+SHOTMARK_IO_BINARIES=$(test_builds "auto-save writes" "$@")
 require_tools Xvfb xdotool xwininfo xprop
 
-SHOTMARK_IO_BINARIES=$(printf '%s\n' "${binaries[@]}")
 export SHOTMARK_IO_BINARIES
 run_on_virtual_display shotmark-io-bench \
   npx vitest run -c bench/host-autosave-io.config.ts --reporter="${SHOTMARK_BENCH_REPORTER:-dot}" --silent=false

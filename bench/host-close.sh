@@ -9,18 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/e2e/host/xvfb.sh
 
-binaries=()
-for binary in "${@:-build/shotmark-test}"; do
-  binary=$(realpath -m "$binary")
-  if [ ! -x "$binary" ]; then
-    echo "close time: $binary is missing; run \"make build\"" >&2
-    exit 1
-  fi
-  binaries+=("$binary")
-done
+source bench/support/test-builds.sh
+SHOTMARK_CLOSE_BINARIES=$(test_builds "close time" "$@")
 require_tools Xvfb xdotool xwininfo xprop
 
-SHOTMARK_CLOSE_BINARIES=$(printf '%s\n' "${binaries[@]}")
 export SHOTMARK_CLOSE_BINARIES
 run_on_virtual_display shotmark-close-bench \
   npx vitest run -c bench/host-close.config.ts --reporter=dot --silent=false

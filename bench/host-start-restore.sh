@@ -10,15 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/e2e/host/xvfb.sh
 
-binaries=()
-for binary in "${@:-build/shotmark-test}"; do
-  binary=$(realpath -m "$binary")
-  if [ ! -x "$binary" ]; then
-    echo "start-up with a restored board: $binary is missing; run \"make build\"" >&2
-    exit 1
-  fi
-  binaries+=("$binary")
-done
+source bench/support/test-builds.sh
+SHOTMARK_START_BINARIES=$(test_builds "start-up with a restored board" "$@")
 require_tools Xvfb xdotool xwininfo xprop convert
 source bench/start-up/build-bare-webkit.sh
 if ! /usr/bin/python3 -c 'import ctypes; ctypes.cdll.LoadLibrary("libXext.so.6")' 2>/dev/null; then
@@ -26,7 +19,6 @@ if ! /usr/bin/python3 -c 'import ctypes; ctypes.cdll.LoadLibrary("libXext.so.6")
   exit 1
 fi
 
-SHOTMARK_START_BINARIES=$(printf '%s\n' "${binaries[@]}")
 export SHOTMARK_START_BINARIES
 run_on_virtual_display shotmark-start-bench \
   npx vitest run -c bench/host-start-restore.config.ts --reporter=${SHOTMARK_BENCH_REPORTER:-dot} --silent=false
