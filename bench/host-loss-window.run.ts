@@ -7,6 +7,7 @@ import { stopAll } from '../tests/e2e/host/support/app-process';
 import {
   clickElement,
   reloadPage,
+  settlePlayer,
   startApp,
   type RunningApp,
 } from '../tests/e2e/host/support/launch';
@@ -129,8 +130,9 @@ async function seededSession(): Promise<Session> {
   try {
     ({ running } = await launch(profile));
     const seeded = await running.channel.run<Seeded>(SEED_DRAFT(SONG_SECONDS), 30_000);
+    await settlePlayer(running);
     const loadingSince = Date.now();
-    await reloadPage(running);
+    await reloadPage(running, { settled: true });
     live = { profile, running, loadingSince, seeded, trials: 0 };
     return live;
   } catch (error) {

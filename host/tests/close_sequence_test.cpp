@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Phase::Waiting}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
-TEST(CloseSequence, AsksOnlyALoadedPageInALiveWebProcess) {
+TEST(CloseSequence, AsksOnlyAnExistingDocumentInALiveWebProcess) {
   struct Case {
     PageState page;
     bool canAnswer = false;
@@ -163,13 +163,13 @@ TEST(CloseSequence, AsksOnlyALoadedPageInALiveWebProcess) {
   const Case cases[] = {
       {{true, true, false}, true},
       {{false, false, false}, false},  // no view (the window is gone)
-      {{true, false, false}, false},   // still loading its first document
+      {{true, false, false}, false},   // its first document not committed yet
       {{true, true, true}, false},     // the web process crashed or was killed
       {{true, false, true}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pageCanAnswer(c.page), c.canAnswer)
-        << c.page.hasView << c.page.firstLoadFinished << c.page.webProcessGone;
+        << c.page.hasView << c.page.firstLoadCommitted << c.page.webProcessGone;
   }
 }
 

@@ -31,7 +31,7 @@ std::string_view flushAnswerName(FlushAnswer answer) {
 }
 
 bool pageCanAnswer(const PageState& page) {
-  return page.hasView && page.firstLoadFinished && !page.webProcessGone;
+  return page.hasView && page.firstLoadCommitted && !page.webProcessGone;
 }
 
 CloseSequence::Step CloseSequence::request(CloseKind kind, bool pageCanAnswer) {

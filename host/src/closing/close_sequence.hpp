@@ -33,12 +33,15 @@ std::string_view flushAnswerName(FlushAnswer answer);
 // What the platform knows of the page when a close request arrives.
 struct PageState {
   bool hasView = false;
-  bool firstLoadFinished = false;  // the page's first document has loaded
+  bool firstLoadCommitted = false;  // the page's first document exists (its load committed)
   bool webProcessGone = false;     // the web process crashed or was killed
 };
 
-// Whether asking the page can get an answer: only a loaded page in a live web process can have
-// a change waiting, so anything else closes without waiting.
+// Whether asking the page can get an answer: only a page whose document exists, in a live web
+// process, can have a change waiting, so anything else closes without waiting. The document
+// exists from its load's commit; the page's scripts run only after that reaches the host, while
+// the load's end may reach it after the page already took a change. A page whose code has not
+// run yet answers "absent".
 bool pageCanAnswer(const PageState& page);
 
 class CloseSequence {

@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { SCENE_FILE_NAME, seedStoryboardDraft } from '../../../scripts/storyboard-scene.mjs';
-import { stopAll, stopProcess, type AppProcess } from './support/app-process';
+import { stopAll, type AppProcess } from './support/app-process';
 import {
   clickElement,
   reloadPage,
@@ -203,19 +203,6 @@ const TYPED = ' take two';
 
 /** Starts the app with the scene's armed draft restored and its draft card's editor open. */
 async function startWithRestoredDraft(profile: Profile): Promise<RunningApp> {
-  // The reload after seeding sometimes never brings the page back (see restartAndReadCards);
-  // such a start is stopped and made once more.
-  try {
-    return await startWithRestoredDraftOnce(profile);
-  } catch {
-    const hadBus = profile.env.DBUS_SESSION_BUS_ADDRESS !== undefined;
-    await stopAll();
-    if (hadBus) await startPrivateBus(profile);
-    return startWithRestoredDraftOnce(profile);
-  }
-}
-
-async function startWithRestoredDraftOnce(profile: Profile): Promise<RunningApp> {
   const running = await startApp(profile);
   // The scene's selected card is still a draft, so its editor reopens on restore.
   const options = { theme: 'dark', fileName: SCENE_FILE_NAME, selectedId: 'scene-08' };
@@ -232,31 +219,15 @@ async function startWithRestoredDraftOnce(profile: Profile): Promise<RunningApp>
   return running;
 }
 
-/**
- * Starts the app again in the profile and reads its cards. A start right after a close
- * sometimes gets a page whose requests to the test channel fail and that answers nothing more
- * (seen in about one run in three on a 2-core machine; the cause is not found yet). That start
- * is stopped and the app started once more: what is checked here is what the closed app stored.
- */
+/** Starts the app again in the profile and reads its cards. */
 async function restartAndReadCards(profile: Profile) {
-  for (let attempt = 1; ; attempt += 1) {
-    let second: RunningApp | undefined;
-    try {
-      second = await startApp(profile);
-      const texts = await waitForPage<string[]>(
-        second,
-        `const texts = (() => { ${CARD_TEXTS} })(); return texts.length === 12 && texts;`,
-        20_000,
-      );
-      return { second, texts };
-    } catch (error) {
-      if (attempt === 2) throw error;
-      if (second) {
-        await stopProcess(second.app.child);
-        await second.channel.close();
-      }
-    }
-  }
+  const second = await startApp(profile);
+  const texts = await waitForPage<string[]>(
+    second,
+    `const texts = (() => { ${CARD_TEXTS} })(); return texts.length === 12 && texts;`,
+    20_000,
+  );
+  return { second, texts };
 }
 
 describe('an edit made just before closing is there after a restart (the real page)', () => {
@@ -266,9 +237,8 @@ describe('an edit made just before closing is there after a restart (the real pa
     ['SIGTERM', 'SIGTERM', 'quit'],
   ])('%s 100 ms after typing into a note', async (_, close, kind) => {
     const profile = makeProfile('close-edit');
-    // A session bus for both starts, as a desktop has: without one, each start has GLib launch
-    // a bus for the display, and a start right after a close sometimes met the bus of the
-    // closed one going away and its page stopped answering.
+    // A session bus for both starts, as a desktop has (without one, each start has GLib launch
+    // a bus of its own for the display).
     await startPrivateBus(profile);
     const first = await startWithRestoredDraft(profile);
     await clickElement(first, '.marker-callout__editor');

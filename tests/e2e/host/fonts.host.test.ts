@@ -54,7 +54,10 @@ const REWRITE_NOTE = `
   db.close();
   return true;`;
 
-/** Page script: true once the stored draft names its song's own record. */
+/**
+ * Page script: true once this document has saved the draft in its own form (naming its song's
+ * own record). The page before the reload may have saved the seeded scene already.
+ */
 const SAVED_IN_PAGE_FORM = `
   const db = await new Promise((resolve, reject) => {
     const request = indexedDB.open('shotmark-db', 1);
@@ -66,7 +69,7 @@ const SAVED_IN_PAGE_FORM = `
       resolve(event.target.result);
   });
   db.close();
-  return typeof draft?.audioId === 'string';`;
+  return typeof draft?.audioId === 'string' && draft.savedAt >= performance.timeOrigin;`;
 
 interface CharBox {
   char: string;

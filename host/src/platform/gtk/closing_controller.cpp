@@ -69,10 +69,10 @@ gboolean ClosingController::onCloseRequest(GtkWindow*, gpointer data) {
 }
 
 void ClosingController::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_FINISHED)
+  if (event != WEBKIT_LOAD_COMMITTED)
     return;
   auto& self = *static_cast<ClosingController*>(data);
-  self.page_.firstLoadFinished = true;
+  self.page_.firstLoadCommitted = true;
   self.page_.webProcessGone = false;  // a load after a crash runs in a new web process
 }
 

@@ -105,8 +105,35 @@ export async function clickElement(
   await clickAt(running.windowId, point.x, point.y);
 }
 
-/** Reloads the page and waits for its next load event (the bootstrap runs again). */
-export async function reloadPage(running: RunningApp): Promise<LoadedFacts> {
+/**
+ * Page script: true once the page's player is not reading a song's first data (no source, its
+ * metadata read, or failed). WebKitGTK 2.50 can deadlock its web process when a document goes
+ * while its media pipeline is still starting: the pipeline's streaming thread waits for the main
+ * thread, which waits for the streaming thread to stop. A reload waits for the player instead.
+ */
+const PLAYER_SETTLED = `
+  const player = document.querySelector('audio');
+  return !player || !player.getAttribute('src') || player.readyState >= 1 || player.error !== null;`;
+
+/**
+ * Waits until a reload cannot meet the player starting: the player settles, then again a second
+ * later, after any restore still reading a draft the test has just stored.
+ */
+export async function settlePlayer(running: RunningApp): Promise<void> {
+  await waitForPage(running, PLAYER_SETTLED, 20_000);
+  await sleep(1000);
+  await waitForPage(running, PLAYER_SETTLED, 20_000);
+}
+
+/**
+ * Reloads the page and waits for its next load event (the bootstrap runs again); the player is
+ * let settle first unless the caller has done that.
+ */
+export async function reloadPage(
+  running: RunningApp,
+  { settled = false }: { settled?: boolean } = {},
+): Promise<LoadedFacts> {
+  if (!settled) await settlePlayer(running);
   const from = running.app.messages.length;
   await running.channel.run('setTimeout(() => location.reload(), 50); return true;');
   const message = await running.app.waitForMessage((m) => m.startsWith('loaded '), { from });

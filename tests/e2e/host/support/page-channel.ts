@@ -7,7 +7,11 @@ import type { AddressInfo } from 'node:net';
  * as an async function body and posts the outcome back.
  */
 export interface PageChannel {
-  /** JavaScript to inject: posts "loaded" with the page's facts at its load event, then serves. */
+  /**
+   * JavaScript to inject (at the document's end): serves scripts from then on (so a page whose
+   * load event never comes can still be inspected) and posts "loaded" with the page's facts at
+   * its load event.
+   */
   bootstrap: string;
   /** Runs an async function body in the page and resolves with its JSON result. */
   run<T>(body: string, timeoutMs?: number): Promise<T>;
@@ -126,8 +130,8 @@ export async function openPageChannel(): Promise<PageChannel> {
       innerHeight: innerHeight,
       devicePixelRatio: devicePixelRatio,
     }));
-    void serve();
   };
+  void serve();
   if (document.readyState === 'complete') start();
   else addEventListener('load', start, { once: true });
 })();
