@@ -34,7 +34,7 @@ std::string_view flushAnswerName(FlushAnswer answer);
 struct PageState {
   bool hasView = false;
   bool firstLoadCommitted = false;  // the page's first document exists (its load committed)
-  bool webProcessGone = false;     // the web process crashed or was killed
+  bool webProcessGone = false;      // the web process crashed or was killed
 };
 
 // Whether asking the page can get an answer: only a page whose document exists, in a live web
