@@ -17,20 +17,40 @@ struct ActionData {
   MenuCommand command;
 };
 
+constexpr const char* kAboutDialogKey = "shotmark-about-dialog";
+
 // The standard About dialog with the product name and version; its logo is the installed theme
-// icon, or the embedded window icon when the program runs uninstalled.
+// icon, or the embedded window icon when the program runs uninstalled. Unlike GTK's shortcut
+// for it, the dialog is not modal: the main window keeps taking keys, so Ctrl+Q and Ctrl+W
+// still quit and close while it shows (it goes with the main window). One dialog per window:
+// asking again brings it back to the front.
 void showAbout(AppContext& context) {
-  const HostConfig& config = context.config;
-  const std::string version = config.version.text();
-  GtkWidget* anchor = context.window != nullptr ? GTK_WIDGET(context.window) : nullptr;
-  if (anchor != nullptr && !themeHasAppIcon(anchor, config)) {
-    const GObjectPtr<GdkTexture> logo = windowIconTexture(config.defaultWindowIcon);
-    gtk_show_about_dialog(context.window, "program-name", config.productName.c_str(), "version",
-                          version.c_str(), "logo", logo.get(), nullptr);
+  GtkWindow* parent = context.window;
+  if (parent == nullptr)
+    return;
+  if (auto* shown = static_cast<GtkWindow*>(g_object_get_data(G_OBJECT(parent), kAboutDialogKey))) {
+    gtk_window_present(shown);
     return;
   }
-  gtk_show_about_dialog(context.window, "program-name", config.productName.c_str(), "version",
-                        version.c_str(), "logo-icon-name", config.identifier.c_str(), nullptr);
+  const HostConfig& config = context.config;
+  const std::string version = config.version.text();
+  GtkAboutDialog* about = GTK_ABOUT_DIALOG(gtk_about_dialog_new());
+  gtk_about_dialog_set_program_name(about, config.productName.c_str());
+  gtk_about_dialog_set_version(about, version.c_str());
+  if (themeHasAppIcon(GTK_WIDGET(parent), config)) {
+    gtk_about_dialog_set_logo_icon_name(about, config.identifier.c_str());
+  } else {
+    const GObjectPtr<GdkTexture> logo = windowIconTexture(config.defaultWindowIcon);
+    gtk_about_dialog_set_logo(about, GDK_PAINTABLE(logo.get()));
+  }
+  GtkWindow* dialog = GTK_WINDOW(about);
+  gtk_window_set_transient_for(dialog, parent);
+  gtk_window_set_destroy_with_parent(dialog, TRUE);
+  gtk_window_set_hide_on_close(dialog, TRUE);
+  // The parent window owns the dialog: the reference goes when the window does.
+  g_object_set_data_full(G_OBJECT(parent), kAboutDialogKey, g_object_ref_sink(dialog),
+                         g_object_unref);
+  gtk_window_present(dialog);
 }
 
 void editInPage(AppContext& context, const char* command) {

@@ -20,10 +20,15 @@ export interface Rect {
 
 /** Visible top-level windows titled exactly "Shotmark", optionally of one process. */
 export async function findShotmarkWindows(pid?: number): Promise<string[]> {
+  return findWindowsTitled('^Shotmark$', pid);
+}
+
+/** Visible top-level windows whose title matches `pattern`, optionally of one process. */
+export async function findWindowsTitled(pattern: string, pid?: number): Promise<string[]> {
   // The pattern goes last: xdotool takes the first free argument as the pattern.
   const args = ['search', '--all', '--onlyvisible'];
   if (pid !== undefined) args.push('--pid', String(pid));
-  args.push('--name', '^Shotmark$');
+  args.push('--name', pattern);
   try {
     const out = await x11Tool('xdotool', args);
     return out.split('\n').filter(Boolean);
