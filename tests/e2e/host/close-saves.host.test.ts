@@ -99,7 +99,6 @@ async function startWithStandIn(label: string, standIn: string): Promise<Running
   return running;
 }
 
-/** Waits for the app to end and returns its exit, closing the page channel. */
 /** The pids of a process's descendants (WebKit's web and network processes for the app). */
 function descendants(pid: number): number[] {
   const children = readdirSync('/proc')
@@ -219,17 +218,6 @@ async function startWithRestoredDraft(profile: Profile): Promise<RunningApp> {
   return running;
 }
 
-/** Starts the app again in the profile and reads its cards. */
-async function restartAndReadCards(profile: Profile) {
-  const second = await startApp(profile);
-  const texts = await waitForPage<string[]>(
-    second,
-    `const texts = (() => { ${CARD_TEXTS} })(); return texts.length === 12 && texts;`,
-    20_000,
-  );
-  return { second, texts };
-}
-
 describe('an edit made just before closing is there after a restart (the real page)', () => {
   it.each<[string, Close, string]>([
     ['Ctrl+Q', 'ctrl+q', 'quit'],
@@ -252,14 +240,18 @@ describe('an edit made just before closing is there after a restart (the real pa
     await sleep(100);
     await requestClose(first, close);
     expect(await ended(first)).toEqual({ code: 0, signal: null });
-    // Asked until it had nothing more to write.
-    const steps = closeSteps(first.app);
-    expect(steps[0]).toBe(`request ${kind} -> ask`);
-    expect(steps.slice(1, -1)).toContain('answer saved -> ask');
-    expect(new Set(steps.slice(1, -1))).toEqual(new Set(['answer saved -> ask']));
-    expect(steps.at(-1)).toBe('answer idle -> finish');
+    // Asked until it had nothing more to write (on a busy machine the delayed auto-save can have
+    // written the edit before the request, and the page has nothing to write at once).
+    expect(closeSteps(first.app).join('\n')).toMatch(
+      new RegExp(`^request ${kind} -> ask\n(answer saved -> ask\n)*answer idle -> finish$`),
+    );
 
-    const { second, texts } = await restartAndReadCards(profile);
+    const second = await startApp(profile);
+    const texts = await waitForPage<string[]>(
+      second,
+      `const texts = (() => { ${CARD_TEXTS} })(); return texts.length === 12 && texts;`,
+      20_000,
+    );
     expect(texts).toContain(DRAFT_NOTE + TYPED);
     await requestClose(second, 'ctrl+q');
     expect(await ended(second)).toEqual({ code: 0, signal: null });

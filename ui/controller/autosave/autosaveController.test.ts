@@ -664,6 +664,62 @@ describe("the host's flush before the window goes", () => {
     expect(((await draftStore.loadDraft()) as DraftSnapshot).markers[0]!.note).toBe('abc');
   });
 
+  describe('keys still on their way when the host asks', () => {
+    /** A key as the page receives it: the keydown, then the text it types. */
+    async function keyArrives(key: string): Promise<void> {
+      await step(() => {
+        window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+        store.update(typeKey(key));
+      });
+    }
+
+    function ask(): { answer: Promise<string>; answered: () => boolean } {
+      let done = false;
+      const answer = window.shotmarkHost!('flushDraft');
+      void answer.then(() => {
+        done = true;
+      });
+      return { answer, answered: () => done };
+    }
+
+    test('are in the write: the answer waits until input has been quiet for 250 ms', async () => {
+      await mountArmed();
+      await advance(900);
+      saveDraft.mockClear();
+      await keyArrives('d');
+      const { answer, answered } = ask();
+      await advance(100);
+      await keyArrives('e');
+      await advance(249);
+      expect(answered()).toBe(false);
+      expect(saveDraft).not.toHaveBeenCalled();
+      await advance(1);
+      expect(await answer).toBe('saved');
+      expect(saveDraft).toHaveBeenCalledTimes(1);
+      expect(((await draftStore.loadDraft()) as DraftSnapshot).markers[0]!.note).toBe('abcde');
+    });
+
+    test('a key held down does not hold the answer past 1 s', async () => {
+      await mountArmed();
+      await keyArrives('d');
+      const { answer, answered } = ask();
+      for (let held = 0; held < 9; held += 1) {
+        await advance(100);
+        await keyArrives('d');
+      }
+      expect(answered()).toBe(false);
+      await advance(100);
+      expect(await answer).toBe('saved');
+    });
+
+    test('input long past does not delay the answer', async () => {
+      await mountArmed();
+      await keyArrives('d');
+      await advance(250);
+      expect(await flush()).toBe('saved');
+    });
+  });
+
   test('unknown requests are answered, and the entry point goes with the page', async () => {
     await mountArmed();
     expect(await window.shotmarkHost?.('launchRockets')).toBe('unknown');

@@ -5,6 +5,8 @@ import type { AppState } from '../state';
 import type { SubscribableStore } from '../store';
 import {
   AUTOSAVE_DELAY_MS,
+  FLUSH_INPUT_QUIET_MS,
+  FLUSH_INPUT_WAIT_MS,
   RESTORE_FAILED,
   RESTORE_REFUSED,
   applyRestoredDraft,
@@ -13,6 +15,7 @@ import {
 } from './autosaveRules';
 import { takeStoredDraft } from './draftStore';
 import { DraftWriter, reportStorageRepair, type FlushResult } from './draftWriter';
+import { InputQuiet } from './inputQuiet';
 import {
   readClickModePreference,
   readThemePreference,
@@ -29,6 +32,7 @@ import { validateDraft } from './validateDraft';
  */
 export class AutosaveController {
   private readonly writer: DraftWriter;
+  private readonly input = new InputQuiet();
   /** One run per burst of changes: a write reports its result only while no newer change came. */
   private readonly writes = new LatestRun();
   private writeRun: AbortSignal;
@@ -57,6 +61,7 @@ export class AutosaveController {
       this.store.subscribe((next) => this.follow(next)),
       answerHostRequest('flushDraft', () => this.flush()),
     ];
+    if (typeof window !== 'undefined') this.detach.push(this.input.listen(window));
     void this.restore(this.restores.begin());
     this.scheduleWrite(state);
     this.store.update(armIfReady);
@@ -93,8 +98,13 @@ export class AutosaveController {
     }, AUTOSAVE_DELAY_MS);
   }
 
-  /** The host asks before its window goes: a waiting write happens now instead of later. */
-  private flush(): Promise<FlushResult> {
+  /**
+   * The host asks before its window goes: once input still on its way has arrived, a waiting
+   * write happens now instead of later.
+   */
+  private async flush(): Promise<FlushResult> {
+    await this.input.settled(FLUSH_INPUT_QUIET_MS, FLUSH_INPUT_WAIT_MS);
+    if (this.writes.isClosed) return 'idle';
     this.clearTimer();
     return this.writer.flush(this.writeRun);
   }

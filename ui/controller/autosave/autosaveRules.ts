@@ -4,6 +4,13 @@ import { AUTOSAVE_THRESHOLD } from '../../model/types';
 import type { RestorableDraft } from './validateDraft';
 
 export const AUTOSAVE_DELAY_MS = 900;
+/**
+ * Before a flush the host asked for, input must have been quiet this long (keys typed just
+ * before closing may still be on their way), waiting at most the bound: the host closes anyway
+ * 2 s after asking, and the write needs the rest.
+ */
+export const FLUSH_INPUT_QUIET_MS = 250;
+export const FLUSH_INPUT_WAIT_MS = 1000;
 
 export const ARMED_STATUS =
   'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.';

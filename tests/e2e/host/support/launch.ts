@@ -87,22 +87,35 @@ export async function waitForPage<T>(
 
 /**
  * A real click on the first element matching `selector`, at a fraction of its box (the centre
- * by default).
+ * by default). It returns once the page has received the release: WebKit passes pointer and key
+ * events to the page through separate queues, so on a busy machine a click could otherwise
+ * reach the page after keys typed later.
  */
 export async function clickElement(
   running: RunningApp,
   selector: string,
   at: { x: number; y: number } = { x: 0.5, y: 0.5 },
 ): Promise<void> {
-  const box = await running.channel.run<{ left: number; top: number; width: number; height: number } | null>(
+  const box = await running.channel.run<{
+    left: number;
+    top: number;
+    width: number;
+    height: number;
+    releases: number;
+  } | null>(
     `const element = document.querySelector(${JSON.stringify(selector)});
      if (!element) return null;
+     if (window.hostE2eReleases === undefined) {
+       window.hostE2eReleases = 0;
+       window.addEventListener('pointerup', () => { window.hostE2eReleases += 1; }, true);
+     }
      const box = element.getBoundingClientRect();
-     return { left: box.left, top: box.top, width: box.width, height: box.height };`,
+     return { left: box.left, top: box.top, width: box.width, height: box.height, releases: window.hostE2eReleases };`,
   );
   if (!box) throw new Error(`no element matches ${selector}`);
   const point = await pageToScreen(running, box.left + box.width * at.x, box.top + box.height * at.y);
   await clickAt(running.windowId, point.x, point.y);
+  await waitForPage(running, `return window.hostE2eReleases > ${box.releases};`, 10_000);
 }
 
 /**
