@@ -518,3 +518,53 @@ describe('work area and note cards', () => {
     });
   });
 });
+
+describe('card contents', () => {
+  /** Page script: the parts of cards that reach outside their card's box. */
+  const SPILLS = () => {
+    const spills: string[] = [];
+    for (const card of document.querySelectorAll('.marker-callout')) {
+      const box = card.getBoundingClientRect();
+      for (const part of card.querySelectorAll('.marker-callout__frame *')) {
+        if (part.closest('.marker-callout__tone-popover')) continue;
+        const r = part.getBoundingClientRect();
+        if (r.width === 0 && r.height === 0) continue;
+        const out =
+          r.left < box.left - 0.5 ||
+          r.top < box.top - 0.5 ||
+          r.right > box.right + 0.5 ||
+          r.bottom > box.bottom + 0.5;
+        if (out) spills.push(`${card.textContent?.slice(0, 20)}: ${part.className}`);
+      }
+    }
+    return spills;
+  };
+
+  // The card's frame does not clip its contents (a clip per card made every playback frame of a
+  // crowded board cost more), so nothing in a card may reach outside it, down to the least size.
+  test.each(['quick', 'normal'])(
+    'stay inside every card of the storyboard (%s mode)',
+    async (mode) => {
+      await withPage(async (page) => {
+        await page.goto(app.url);
+        await page.evaluate(seedStoryboardDraft, {
+          theme: 'dark',
+          clickMode: mode,
+          fileName: SCENE_FILE_NAME,
+          selectedId: SELECTED_NOTE_ID,
+        });
+        await page.reload();
+        await page.locator('.marker-callout').first().waitFor();
+        expect(await page.evaluate(SPILLS)).toEqual([]);
+        await page.evaluate(() => {
+          for (const card of document.querySelectorAll<HTMLElement>('.marker-callout')) {
+            card.style.width = '176px';
+            if (!card.classList.contains('is-collapsed') && card.style.height)
+              card.style.height = '104px';
+          }
+        });
+        expect(await page.evaluate(SPILLS)).toEqual([]);
+      });
+    },
+  );
+});
