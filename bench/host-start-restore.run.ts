@@ -13,17 +13,29 @@
 // SHOTMARK_START_KEEP_EVERY_MS=N one picture every N ms). The injected probe also counts the
 // page's audio decodes: a restore draws from the stored peaks and should decode nothing.
 // Beside them, in the same run and taking turns, a bare WebKitGTK window's exec → load event
-// (bench/start-up/bare-webkit.cpp), the floor the board on screen is compared with.
+// (bench/start-up/bare-webkit.cpp), the floor the board on screen is compared with. Both are
+// measured twice: as a first start (empty caches, as after installing) and as a later start
+// (with the caches an earlier start left, as on every start after the first).
 // Prints figures only; asserts nothing.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { closeSync, cpSync, mkdirSync, openSync, readSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  closeSync,
+  cpSync,
+  lstatSync,
+  mkdirSync,
+  openSync,
+  readSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { join, relative } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, stopAll, track, type AppProcess } from '../tests/e2e/host/support/app-process';
 import { quitApp, startApp } from '../tests/e2e/host/support/launch';
 import { REPO_ROOT } from '../tests/e2e/host/support/paths';
-import { makeProfile } from '../tests/e2e/host/support/profile';
+import { makeProfile, type Profile } from '../tests/e2e/host/support/profile';
 import {
+  focusWindow,
   pressKeys,
   sleep,
   waitForShotmarkWindow,
@@ -198,7 +210,7 @@ interface RunFigures {
 
 async function measureOnce(
   binary: string,
-  template: string,
+  template: Template,
   framesFile: string,
 ): Promise<{
   figures: RunFigures;
@@ -206,7 +218,8 @@ async function measureOnce(
   window: Rect;
 }> {
   const profile = makeProfile('start-restore');
-  cpSync(template, profile.dataDir, { recursive: true });
+  cpSync(template.dataDir, profile.dataDir, { recursive: true });
+  if (template.cacheDir !== null) copyCaches(template.cacheDir, profile.cacheDir);
   const recorder = new ScreenRecorder(framesFile);
   await recorder.start();
   const began = Date.now();
@@ -218,7 +231,11 @@ async function measureOnce(
       if (!times.has(kind)) times.set(kind, Date.now());
     }
   }, 5);
+  // A desktop's window manager gives a new window the focus as it maps it; without one, nothing
+  // does, and WebKitGTK draws an unfocused window about once a second.
+  const focused = waitForShotmarkWindow(app.pid).then(focusWindow);
   try {
+    await focused;
     const loadedMessage = await app.waitForMessage((m) => m.startsWith('loaded '), {
       timeoutMs: 120_000,
     });
@@ -331,44 +348,70 @@ async function keepPictures(
   return folder;
 }
 
-let template = '';
+/**
+ * What a measured start copies into its fresh profile: the stored board, and for a later start
+ * the caches an earlier start left (WebKit's and Mesa's compiled shaders above all: on a machine
+ * without a GPU, compiling them on a first start takes seconds).
+ */
+interface Template {
+  dataDir: string;
+  cacheDir: string | null;
+}
+
+/** Copies a cache folder, without the sockets a running WebKit leaves in it. */
+function copyCaches(from: string, to: string): void {
+  cpSync(from, to, { recursive: true, filter: (source) => !lstatSync(source).isSocket() });
+}
+
+type Mode = 'first start, empty caches' | 'later start, caches of an earlier start';
+const MODES: Mode[] = ['first start, empty caches', 'later start, caches of an earlier start'];
+
+let seeded: Profile;
+let bareWarm: Profile;
 
 beforeAll(async () => {
   // One profile seeded through the first build; every measured start gets a copy of its data.
-  const seeded = makeProfile('start-seed');
+  seeded = makeProfile('start-seed');
   const running = await startApp(seeded, BINARIES[0]!);
   await running.channel.run(SEED_RESTORED_BOARD, 120_000);
   await quitApp(running);
-  template = seeded.dataDir;
+  bareWarm = makeProfile('start-bare-warm');
+  await startBareWindow(bareWarm);
 }, 300_000);
 
 afterAll(stopAll);
 
-it('start-up with a restored board', async () => {
-  const scratch = join(process.env.SHOTMARK_E2E_TMP ?? '/tmp', 'start-frames');
-  mkdirSync(scratch, { recursive: true });
+/** A fresh profile for the bare window, with the caches of its earlier start for a later start. */
+function bareProfile(mode: Mode): Profile {
+  const profile = makeProfile('start-bare');
+  if (mode !== MODES[0]) copyCaches(bareWarm.cacheDir, profile.cacheDir);
+  return profile;
+}
+
+async function measureMode(mode: Mode, scratch: string): Promise<string[]> {
+  const template: Template = {
+    dataDir: seeded.dataDir,
+    cacheDir: mode === MODES[0] ? null : seeded.cacheDir,
+  };
   const results = new Map<string, RunFigures[]>(BINARIES.map((b) => [b, []]));
   const kept = new Map<string, string>();
   const bare: number[] = [];
   for (let run = 0; run < RUNS; run += 1) {
-    bare.push(await startBareWindow(makeProfile('start-bare')));
+    bare.push(await startBareWindow(bareProfile(mode)));
     // Builds take turns run by run, so a change in the machine's load falls on all alike.
     for (const binary of BINARIES) {
       const framesFile = join(scratch, `frames-${run}.rgb`);
       const { figures, recorder, window } = await measureOnce(binary, template, framesFile);
       results.get(binary)!.push(figures);
       if (run === 0) {
-        const label = relative('/', binary).replaceAll('/', '_');
+        const label = `${relative('/', binary).replaceAll('/', '_')}${mode === MODES[0] ? '' : '-later'}`;
         kept.set(binary, await keepPictures(label, recorder, window, figures));
       }
       rmSync(framesFile, { force: true });
     }
   }
 
-  const lines = [
-    `start-up with a restored board (${SONG_SECONDS / 60}-minute 44.1 kHz stereo WAV, ${NOTE_COUNT} notes), ` +
-      `${RUNS} runs per build, screen pictures every ${FRAME_MS} ms; times from exec:`,
-  ];
+  const lines = [`${mode}:`];
   for (const binary of BINARIES) {
     const runs = results.get(binary)!;
     const med = (pick: (r: RunFigures) => number | undefined): number | undefined => {
@@ -400,8 +443,19 @@ it('start-up with a restored board', async () => {
     }
   }
   lines.push(
-    `bare WebKitGTK window, exec -> load event: median ${secs(median(bare)).trim()}` +
+    `  bare WebKitGTK window, exec -> load event: median ${secs(median(bare)).trim()}` +
       ` (runs ${bare.map((b) => (b / 1000).toFixed(2)).join(' ')} s)`,
   );
+  return lines;
+}
+
+it('start-up with a restored board', async () => {
+  const scratch = join(process.env.SHOTMARK_E2E_TMP ?? '/tmp', 'start-frames');
+  mkdirSync(scratch, { recursive: true });
+  const lines = [
+    `start-up with a restored board (${SONG_SECONDS / 60}-minute 44.1 kHz stereo WAV, ${NOTE_COUNT} notes), ` +
+      `${RUNS} runs per build, screen pictures every ${FRAME_MS} ms; times from exec:`,
+  ];
+  for (const mode of MODES) lines.push(...(await measureMode(mode, scratch)));
   console.log(lines.join('\n'));
 });
