@@ -49,6 +49,17 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
        return true;`,
     );
   }
+  // SHOTMARK_FRAMES_EXTRA_CSS adds a style sheet, to see what a part of the picture costs (e.g.
+  // '.workspace__playhead-chip { visibility: hidden !important }').
+  const extraCss = process.env.SHOTMARK_FRAMES_EXTRA_CSS;
+  if (extraCss) {
+    await running.channel.run(
+      `const style = document.createElement('style');
+       style.textContent = ${JSON.stringify(extraCss)};
+       document.head.append(style);
+       return true;`,
+    );
+  }
   // WebKitGTK runs animation frames about once a second until its window has had the focus.
   await focusWindow(running.windowId);
   // The restored board is drawn over several seconds in a slow engine: wait until two animation

@@ -233,6 +233,16 @@ describe('drawing', () => {
     expect(watcher.takeRecords().concat(changes)).toEqual([]);
     watcher.disconnect();
     expect(q('.workspace__playhead')!.style.transform).toBe('translateX(149px)');
+    // The playhead stands on whole pixels: a frame that moves it less than one changes neither
+    // the line nor the chip's place, only the chip's text.
+    const layers = new MutationObserver(() => undefined);
+    for (const selector of ['.workspace__playhead', '.workspace__playhead-chip'])
+      layers.observe(q(selector)!, { attributes: true });
+    rerender({ currentTime: 12.46875 });
+    expect(layers.takeRecords()).toEqual([]);
+    layers.disconnect();
+    expect(q('.workspace__playhead-label')!.textContent).toBe('0:12.46');
+    rerender({ currentTime: 12.5 });
     expect(q('.workspace__playhead-label')!.textContent).toBe('0:12.50');
     // toneColorsFor runs once per card render, so no card rendered again.
     expect(spy).not.toHaveBeenCalled();

@@ -3,7 +3,7 @@ import { formatClock } from '../lib/clock';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { KeysButton, KeysPanel } from './KeysHelp';
-import { barCount, barRects, bandGeometry, playheadX } from './geometry';
+import { barCount, barRects, bandGeometry, onPixelGrid, playheadX } from './geometry';
 import { layoutCallouts, type CalloutLayout } from './layout';
 import { downsamplePeaks } from '../audio/peaks';
 import { fractionFromPointer } from './pointer';
@@ -81,7 +81,8 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     }
   });
 
-  const headX = playheadX(currentTime, duration, W);
+  const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
+  const headX = onPixelGrid(playheadX(currentTime, duration, W), pixelRatio);
 
   return (
     <section class="workspace-shell">

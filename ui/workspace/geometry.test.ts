@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { barCount, barRects, bandGeometry, playheadX } from './geometry';
+import { barCount, barRects, bandGeometry, onPixelGrid, playheadX } from './geometry';
 import { downsamplePeaks } from '../audio/peaks';
 
 describe('bandGeometry', () => {
@@ -80,6 +80,22 @@ describe('bars', () => {
 
   it('keeps bars at least 1.2 px wide', () => {
     expect(barRects(new Array(1000).fill(0.5), 1000, band)[0]!.width).toBe(1.2);
+  });
+});
+
+describe('onPixelGrid', () => {
+  it.each([
+    // x, device pixels per CSS px, nearest whole device pixel
+    [300.4, 1, 300],
+    [300.6, 1, 301],
+    [300.3, 2, 300.5],
+    [300.2, 1.25, 300],
+    [300.5, 1.25, 300.8],
+    // A ratio that is no ratio counts as 1.
+    [300.6, 0, 301],
+    [300.6, Number.NaN, 301],
+  ])('%d at %d device pixels per px is %d', (x, ratio, snapped) => {
+    expect(onPixelGrid(x, ratio)).toBeCloseTo(snapped, 9);
   });
 });
 

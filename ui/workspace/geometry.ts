@@ -31,6 +31,16 @@ export function barCount(width: number): number {
   return Math.max(180, Math.floor(width / 3.2));
 }
 
+/**
+ * The nearest whole device pixel to x. The playhead is drawn there: while the song plays, its
+ * line and chip move only when they reach the next pixel, and the frames in between change
+ * nothing on the page but the clocks' text (at a few pixels per second of a song, most frames).
+ */
+export function onPixelGrid(x: number, pixelRatio: number): number {
+  const ratio = Number.isFinite(pixelRatio) && pixelRatio > 0 ? pixelRatio : 1;
+  return Math.round(x * ratio) / ratio;
+}
+
 /** The playhead's x: not clamped, 0 while the duration is unknown. */
 export function playheadX(currentTime: number, duration: number, width: number): number {
   return duration > 0 ? (currentTime / duration) * width : 0;
