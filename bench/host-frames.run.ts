@@ -29,6 +29,16 @@ async function seededProfile(cueCount: number): Promise<Profile> {
   return profile;
 }
 
+/** Adds a style sheet to the running page. */
+async function addStyleSheet(running: RunningApp, css: string): Promise<void> {
+  await running.channel.run(
+    `const style = document.createElement('style');
+     style.textContent = ${JSON.stringify(css)};
+     document.head.append(style);
+     return true;`,
+  );
+}
+
 /** A fresh start of the app on `profile`, once it has restored the board and settled. */
 async function restoredApp(profile: Profile, cueCount: number): Promise<RunningApp> {
   const running = await startApp(profile, BINARY);
@@ -42,24 +52,15 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
   // every frame, which leaves a few frames per second and says nothing about the page's own
   // work; as in the Chromium bench the blur is switched off (SHOTMARK_FRAMES_KEEP_BLUR=1 keeps it).
   if (process.env.SHOTMARK_FRAMES_KEEP_BLUR !== '1') {
-    await running.channel.run(
-      `const style = document.createElement('style');
-       style.textContent = '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }';
-       document.head.append(style);
-       return true;`,
+    await addStyleSheet(
+      running,
+      '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }',
     );
   }
   // SHOTMARK_FRAMES_EXTRA_CSS adds a style sheet, to see what a part of the picture costs (e.g.
   // '.workspace__playhead-chip { visibility: hidden !important }').
   const extraCss = process.env.SHOTMARK_FRAMES_EXTRA_CSS;
-  if (extraCss) {
-    await running.channel.run(
-      `const style = document.createElement('style');
-       style.textContent = ${JSON.stringify(extraCss)};
-       document.head.append(style);
-       return true;`,
-    );
-  }
+  if (extraCss) await addStyleSheet(running, extraCss);
   // WebKitGTK runs animation frames about once a second until its window has had the focus.
   await focusWindow(running.windowId);
   // The restored board is drawn over several seconds in a slow engine: wait until two animation

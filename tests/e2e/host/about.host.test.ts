@@ -5,18 +5,7 @@ import { stopAll } from './support/app-process';
 import { quitApp, startApp } from './support/launch';
 import { REPO_ROOT } from './support/paths';
 import { makeProfile } from './support/profile';
-import { captureWindow, findWindowsTitled, pressKeys, sleep } from './support/x11';
-
-/** Waits for the app's About window and returns its id. */
-async function aboutWindow(pid: number): Promise<string> {
-  const deadline = Date.now() + 10_000;
-  for (;;) {
-    const [id] = await findWindowsTitled('^About Shotmark$', pid);
-    if (id !== undefined) return id;
-    if (Date.now() > deadline) throw new Error('no "About Shotmark" window');
-    await sleep(200);
-  }
-}
+import { captureWindow, pressKeys, sleep, waitForWindowsTitled } from './support/x11';
 
 afterEach(() => stopAll());
 
@@ -27,12 +16,17 @@ describe('the About window', () => {
     await pressKeys(running.windowId, 'F10');
     await sleep(500);
     await pressKeys(running.windowId, 'Return');
-    const about = await aboutWindow(running.app.pid);
+    const [about] = await waitForWindowsTitled(
+      '^About Shotmark$',
+      'About Shotmark',
+      running.app.pid,
+      10_000,
+    );
     // A picture for the reader (test-output/host/about.png), once the window has drawn.
     await sleep(1500);
     const shots = join(REPO_ROOT, 'test-output', 'host');
     mkdirSync(shots, { recursive: true });
-    await captureWindow(about, join(shots, 'about.png'));
+    await captureWindow(about!, join(shots, 'about.png'));
     expect(await quitApp(running)).toBe(0);
   });
 });

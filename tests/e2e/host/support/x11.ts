@@ -18,11 +18,6 @@ export interface Rect {
   height: number;
 }
 
-/** Visible top-level windows titled exactly "Shotmark", optionally of one process. */
-export async function findShotmarkWindows(pid?: number): Promise<string[]> {
-  return findWindowsTitled('^Shotmark$', pid);
-}
-
 /** Visible top-level windows whose title matches `pattern`, optionally of one process. */
 export async function findWindowsTitled(pattern: string, pid?: number): Promise<string[]> {
   // The pattern goes last: xdotool takes the first free argument as the pattern.
@@ -37,27 +32,39 @@ export async function findWindowsTitled(pattern: string, pid?: number): Promise<
   }
 }
 
-/** Waits for the app's window to be mapped and returns its id. */
-export async function waitForShotmarkWindow(pid?: number, timeoutMs = 30_000): Promise<string> {
+/**
+ * Waits until visible top-level windows whose title matches `pattern` exist (optionally of one
+ * process) and returns their ids; `name` says what was missing when none comes in time.
+ */
+export async function waitForWindowsTitled(
+  pattern: string,
+  name: string,
+  pid?: number,
+  timeoutMs = 30_000,
+): Promise<string[]> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const ids = await findShotmarkWindows(pid);
-    if (ids.length > 0) {
-      // GTK may map helper windows too; the main window is the largest one.
-      let best = ids[0]!;
-      let bestArea = -1;
-      for (const id of ids) {
-        const { width, height } = await windowGeometry(id);
-        if (width * height > bestArea) {
-          best = id;
-          bestArea = width * height;
-        }
-      }
-      return best;
-    }
-    if (Date.now() > deadline) throw new Error(`no visible "Shotmark" window after ${timeoutMs} ms`);
+    const ids = await findWindowsTitled(pattern, pid);
+    if (ids.length > 0) return ids;
+    if (Date.now() > deadline) throw new Error(`no visible "${name}" window after ${timeoutMs} ms`);
     await sleep(200);
   }
+}
+
+/** Waits for the app's window to be mapped and returns its id. */
+export async function waitForShotmarkWindow(pid?: number, timeoutMs = 30_000): Promise<string> {
+  const ids = await waitForWindowsTitled('^Shotmark$', 'Shotmark', pid, timeoutMs);
+  // GTK may map helper windows too; the main window is the largest one.
+  let best = ids[0]!;
+  let bestArea = -1;
+  for (const id of ids) {
+    const { width, height } = await windowGeometry(id);
+    if (width * height > bestArea) {
+      best = id;
+      bestArea = width * height;
+    }
+  }
+  return best;
 }
 
 /** Position on the screen (absolute upper-left corner) and size of a window. */
