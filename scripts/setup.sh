@@ -8,7 +8,7 @@ APT_PACKAGES=(
   build-essential cmake pkg-config python3
   # make lint checks the host's C++ with them.
   clang-format clang-tidy
-  libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev libgtest-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev libbrotli-dev libgtest-dev
   # WebKit plays and decodes audio through GStreamer. -bad holds the WebVTT encoder and
   # fakevideosink that WebKit looks for whenever a page makes a media element; without it every
   # song load prints two warnings.

@@ -9,6 +9,7 @@
 #include "platform/gtk/download_notices.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/menu_install.hpp"
+#include "platform/gtk/painting_choice.hpp"
 #include "platform/platform_app.hpp"
 #include "startup/fatal.hpp"
 
@@ -42,6 +43,8 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
         "error while running the application: cannot open a display "
         "(neither DISPLAY nor WAYLAND_DISPLAY reaches a running display server)");
   }
+  // Before the first web view, whose web process reads the choice from its environment.
+  gtk::choosePaintingMode();
   g_set_application_name(config.productName.c_str());
   gtk_window_set_default_icon_name(config.identifier.c_str());
 

@@ -1,0 +1,67 @@
+import { readFileSync, readdirSync } from 'node:fs';
+import { afterEach, describe, expect, it } from 'vitest';
+import { stopAll } from './support/app-process';
+import { quitApp, startApp } from './support/launch';
+import { makeProfile } from './support/profile';
+
+/**
+ * How the web engine paints: on the virtual display (Xvfb), OpenGL is Mesa's llvmpipe, a
+ * rasterizer on the processor, where the engine's graphics-processor painting is several times
+ * slower than its processor painting; the app asks for the latter unless the user chose.
+ */
+const VARIABLE = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
+
+/** Every process started by `pid`, its children's children included. */
+function descendants(pid: number): number[] {
+  const parents = new Map<number, number[]>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      // The parent is the second field after the command name, which may hold spaces.
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      parents.set(parent, [...(parents.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // The process ended while the list was read.
+    }
+  }
+  const found: number[] = [];
+  const queue = [pid];
+  while (queue.length > 0) {
+    for (const child of parents.get(queue.shift()!) ?? []) {
+      found.push(child);
+      queue.push(child);
+    }
+  }
+  return found;
+}
+
+/** The value of VARIABLE in the environment of each of the app's web processes. */
+function webProcessSettings(pid: number): (string | undefined)[] {
+  return descendants(pid)
+    .filter((child) => readFileSync(`/proc/${child}/comm`, 'utf8').startsWith('WebKitWebProces'))
+    .map((child) =>
+      readFileSync(`/proc/${child}/environ`, 'utf8')
+        .split('\0')
+        .find((entry) => entry.startsWith(`${VARIABLE}=`))
+        ?.slice(VARIABLE.length + 1),
+    );
+}
+
+afterEach(stopAll);
+
+describe('how the web engine paints on a display whose OpenGL runs on the processor', () => {
+  it.each([
+    ['the environment says nothing: on the processor', undefined, '1'],
+    ["the user's own choice stands", '0', '0'],
+  ])('%s', async (_, userSetting, expected) => {
+    const profile = makeProfile('painting');
+    if (userSetting === undefined) Reflect.deleteProperty(profile.env, VARIABLE);
+    else profile.env[VARIABLE] = userSetting;
+    const running = await startApp(profile);
+    const settings = webProcessSettings(running.app.pid);
+    expect(settings.length).toBeGreaterThan(0);
+    expect(new Set(settings)).toEqual(new Set([expected]));
+    expect(await quitApp(running)).toBe(0);
+  });
+});
