@@ -1,10 +1,13 @@
 import { render } from 'preact';
 import { AppShell } from './controller/AppShell';
+import { readStoredDraftEarly } from './controller/autosave/storedDraftRead';
 import { registerOfflineWorker } from './registerWorker';
 import './style/index.css';
 
 const root = document.getElementById('root');
 if (root) {
+  // The stored board is read while the first view is built; the restore takes it up.
+  readStoredDraftEarly();
   render(<AppShell />, root);
 }
 registerOfflineWorker();

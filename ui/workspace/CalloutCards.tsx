@@ -1,4 +1,4 @@
-import { memo } from 'preact/compat';
+import { memo } from '../lib/memo';
 import type { ClickMode, Marker, Theme } from '../model/types';
 import type { CardActions } from './workspaceActions';
 import type { CalloutLayout } from './layout';

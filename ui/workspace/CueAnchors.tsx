@@ -1,4 +1,4 @@
-import { memo } from 'preact/compat';
+import { memo } from '../lib/memo';
 import { formatClock } from '../lib/clock';
 import type { CalloutLayout } from './layout';
 import type { AnchorHandlers } from './useAnchorDrag';

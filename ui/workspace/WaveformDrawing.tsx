@@ -1,4 +1,4 @@
-import { memo } from 'preact/compat';
+import { memo } from '../lib/memo';
 import type { BandGeometry, BarRect } from './geometry';
 import type { CalloutLayout } from './layout';
 

@@ -19,6 +19,7 @@ import {
 import { cue } from '../../testing/fixtures';
 import { readThemePreference } from './preferences';
 import { AutosaveController } from './autosaveController';
+import { readStoredDraftEarly } from './storedDraftRead';
 
 vi.mock('./draftStore', async (importOriginal) => {
   const actual = await importOriginal<typeof import('./draftStore')>();
@@ -557,6 +558,28 @@ describe('restoring at start', () => {
     takeStoredDraft.mockImplementationOnce(() => Promise.reject(error));
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState().errorText).toBe(banner);
+  });
+
+  describe('a read started while the first view is built', () => {
+    test('is the one the restore takes, with no second read', async () => {
+      await draftStore.saveDraft(storedDraft(), 'song-1');
+      takeStoredDraft.mockClear();
+      readStoredDraftEarly();
+      await settleDatabase();
+      await mount(initialState('contrast', 'quick', false));
+      expect(takeStoredDraft).toHaveBeenCalledTimes(1);
+      expect(store.getState().markers).toEqual(storedDraft().markers);
+    });
+
+    test('that failed shows its failure once the restore begins', async () => {
+      takeStoredDraft.mockImplementationOnce(() =>
+        Promise.reject(new DOMException('Database is locked.', 'UnknownError')),
+      );
+      readStoredDraftEarly();
+      await settleDatabase();
+      await mount(initialState('contrast', 'quick', false));
+      expect(store.getState().errorText).toBe('Database is locked.');
+    });
   });
 
   test('a restore completing after teardown changes nothing', async () => {

@@ -13,16 +13,10 @@ import {
   armIfReady,
   sameDraftTriggers,
 } from './autosaveRules';
-import { takeStoredDraft } from './draftStore';
 import { DraftWriter, reportStorageRepair, type FlushResult } from './draftWriter';
 import { InputQuiet } from './inputQuiet';
-import {
-  readClickModePreference,
-  readThemePreference,
-  writeClickModePreference,
-  writeThemePreference,
-} from './preferences';
-import { validateDraft } from './validateDraft';
+import { writeClickModePreference, writeThemePreference } from './preferences';
+import { takeStoredDraftRead } from './storedDraftRead';
 
 /**
  * Keeps the preferences, the stored draft and its restore in step with the store: restores the
@@ -116,16 +110,7 @@ export class AutosaveController {
 
   private async restore(run: AbortSignal): Promise<void> {
     try {
-      const theme = readThemePreference();
-      const mode = readClickModePreference();
-      // A record with damaged notes is copied aside before the next save replaces it; one that
-      // cannot be restored at all (its song's record missing, say) is moved aside, so loading a
-      // song cannot delete it.
-      const checked = await takeStoredDraft((record) => {
-        const result = validateDraft(record, theme, mode);
-        const aside = !result.ok ? 'move' : result.leftOut > 0 ? 'copy' : 'none';
-        return { result, aside };
-      }, Date.now());
+      const checked = await takeStoredDraftRead();
       if (run.aborted) return;
       if (checked !== null) {
         if (!checked.ok) throw new Error(RESTORE_REFUSED);
