@@ -63,7 +63,8 @@ test('the shell draws the start panel, then the song screen in its order', async
   ]);
   const audio = shell.querySelector('audio')!;
   expect(audio.getAttribute('preload')).toBe('metadata');
-  expect(audio.getAttribute('src')).toBe('blob:test-song');
+  // The first song is attached once the frame showing its board has been drawn.
+  await vi.waitFor(() => expect(audio.getAttribute('src')).toBe('blob:test-song'));
   expect(audio.hasAttribute('controls')).toBe(false);
   expect(shell.querySelector('.transport__clock')!.textContent).toBe('0:00.00 / 1:01.50');
 });

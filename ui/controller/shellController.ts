@@ -7,6 +7,7 @@ import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
 import * as replaceOps from './operations/replace';
 import { PlaybackController } from './playbackController';
+import { SourcedPlayer, afterNextFrame, type AfterFrame } from './sourcedPlayer';
 import { boardCommand, type BoardCommand } from './boardKeys';
 import { answerHostRequest } from './hostRequests';
 import { HistoryController, boardIsFree } from './history/historyController';
@@ -27,6 +28,8 @@ export interface ShellDeps {
   revokeObjectURL(url: string): void;
   /** Where the window-level key and focus listeners go. */
   window: Pick<Window, 'addEventListener' | 'removeEventListener'> | null;
+  /** When the player takes its first song (see SourcedPlayer). */
+  afterFrame: AfterFrame;
 }
 
 export function browserDeps(): ShellDeps {
@@ -37,6 +40,7 @@ export function browserDeps(): ShellDeps {
     createObjectURL: (blob) => URL.createObjectURL(blob),
     revokeObjectURL: (url) => URL.revokeObjectURL(url),
     window: typeof window === 'undefined' ? null : window,
+    afterFrame: afterNextFrame,
   };
 }
 
@@ -58,6 +62,7 @@ export class ShellController implements WorkspaceActions {
   /** The song chosen while the board held notes, until the user answers. */
   private pendingReplaceFile: File | null = null;
   private playerElement: HTMLAudioElement | null = null;
+  private player: SourcedPlayer | null = null;
   private playerSource: string | null = null;
   private unsubscribe: (() => void) | null = null;
   private started = false;
@@ -103,6 +108,7 @@ export class ShellController implements WorkspaceActions {
     this.history.dispose();
     this.clearNukeTimer();
     this.playback.dispose();
+    this.player?.dispose();
     this.unsubscribe?.();
     this.unsubscribe = null;
     if (this.objectUrl !== null) this.deps.revokeObjectURL(this.objectUrl);
@@ -128,19 +134,21 @@ export class ShellController implements WorkspaceActions {
 
   readonly attachPlayerElement = (element: HTMLAudioElement | null): void => {
     if (element === this.playerElement) return;
+    this.player?.dispose();
     this.playerElement = element;
+    this.player = element ? new SourcedPlayer(element, this.deps.afterFrame) : null;
     this.playerSource = null;
-    this.playback.attachPlayer(element, element ?? undefined);
+    this.playback.attachPlayer(this.player, element ?? undefined);
     if (element) this.syncPlayerSource(this.store.getState());
   };
 
   private syncPlayerSource(state: AppState): void {
-    const element = this.playerElement;
+    const player = this.player;
     const url = state.loadedAudio?.objectUrl ?? null;
-    if (!element || url === null || url === this.playerSource) return;
+    if (!player || url === null || url === this.playerSource) return;
     this.playerSource = url;
     // A new source stops playback and puts the position back at 0.
-    element.src = url;
+    player.setSource(url);
   }
 
   // ---- loading -----------------------------------------------------------------------------

@@ -1,0 +1,95 @@
+import type { Player } from './player';
+
+/** Runs a callback once the next frame has been drawn; gives a function that cancels it. */
+export type AfterFrame = (callback: () => void) => () => void;
+
+/**
+ * The browser's form. A frame's callbacks run before that frame is drawn; the engine calls the
+ * next frame's once the frame before has reached the screen (WebKit paces frames by its
+ * compositor), so a task queued from the second comes after the first frame is shown.
+ */
+export const afterNextFrame: AfterFrame = (callback) => {
+  let frame = 0;
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(() => {
+      timer = setTimeout(callback, 0);
+    });
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    if (timer !== null) clearTimeout(timer);
+  };
+};
+
+/**
+ * The audio element as the transport's player, its first song attached only once the frame
+ * showing that song's board has been drawn. Starting the media engine takes a good part of a
+ * second of the page's process on a small machine (GStreamer's pipeline in the desktop app), and
+ * a restored board waiting behind it comes up that much later. Whatever the transport does with
+ * the player (play, seek) attaches a waiting song first, so a key pressed before then plays it.
+ * A later song replaces the one playing at once, which stops it.
+ */
+export class SourcedPlayer implements Player {
+  private waiting: string | null = null;
+  private cancelWait: (() => void) | null = null;
+  private attachedOnce = false;
+
+  constructor(
+    private readonly element: HTMLMediaElement,
+    private readonly afterFrame: AfterFrame,
+  ) {}
+
+  /** Gives the element the song at `url`: the first one after the next frame, later ones now. */
+  setSource(url: string): void {
+    if (this.attachedOnce) {
+      this.attach(url);
+      return;
+    }
+    this.cancelWait?.();
+    this.waiting = url;
+    this.cancelWait = this.afterFrame(() => this.attachWaiting());
+  }
+
+  /** Drops a song still waiting (the player is going away). */
+  dispose(): void {
+    this.cancelWait?.();
+    this.cancelWait = null;
+    this.waiting = null;
+  }
+
+  get paused(): boolean {
+    return this.element.paused;
+  }
+
+  get currentTime(): number {
+    return this.element.currentTime;
+  }
+
+  set currentTime(time: number) {
+    this.attachWaiting();
+    this.element.currentTime = time;
+  }
+
+  play(): Promise<void> {
+    this.attachWaiting();
+    return this.element.play();
+  }
+
+  pause(): void {
+    this.element.pause();
+  }
+
+  private attachWaiting(): void {
+    const url = this.waiting;
+    if (url !== null) this.attach(url);
+  }
+
+  private attach(url: string): void {
+    this.cancelWait?.();
+    this.cancelWait = null;
+    this.waiting = null;
+    this.attachedOnce = true;
+    this.element.src = url;
+  }
+}
