@@ -1,5 +1,10 @@
-import { describe, expect, it, vi } from 'vitest';
-import { SourcedPlayer, type AfterFrame } from './sourcedPlayer';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import {
+  FIRST_SONG_WAIT_MS,
+  SourcedPlayer,
+  afterNextFrame,
+  type AfterFrame,
+} from './sourcedPlayer';
 
 /** An element with what the player touches, and a frame the test draws by hand. */
 function setup() {
@@ -76,5 +81,67 @@ describe('the player with its first song attached after the next frame', () => {
     other.player.dispose();
     other.drawFrame();
     expect(other.element.src).toBe('');
+  });
+});
+
+describe('when a first song is attached in the browser', () => {
+  /** Animation frames the test draws by hand, on fake timers. */
+  function frames() {
+    let callbacks: FrameRequestCallback[] = [];
+    vi.useFakeTimers();
+    vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
+      callbacks.push(callback);
+      return callbacks.length;
+    });
+    vi.stubGlobal('cancelAnimationFrame', () => {});
+    return () => {
+      const due = callbacks;
+      callbacks = [];
+      for (const callback of due) callback(0);
+    };
+  }
+
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.unstubAllGlobals();
+  });
+
+  it('after the second frame, not the first', () => {
+    const draw = frames();
+    const attach = vi.fn();
+    afterNextFrame(attach);
+    draw();
+    vi.advanceTimersByTime(0);
+    expect(attach).not.toHaveBeenCalled();
+    draw();
+    vi.advanceTimersByTime(0);
+    expect(attach).toHaveBeenCalledTimes(1);
+    vi.advanceTimersByTime(FIRST_SONG_WAIT_MS);
+    expect(attach).toHaveBeenCalledTimes(1);
+  });
+
+  it('at the bound when frames are slow, before the first auto-save', () => {
+    frames();
+    const attach = vi.fn();
+    const save = vi.fn();
+    setTimeout(save, 900);
+    afterNextFrame(attach);
+    vi.advanceTimersByTime(FIRST_SONG_WAIT_MS - 1);
+    expect(attach).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(attach).toHaveBeenCalledTimes(1);
+    vi.advanceTimersByTime(900);
+    expect(save).toHaveBeenCalledTimes(1);
+    expect(attach).toHaveBeenCalledTimes(1);
+  });
+
+  it('never once cancelled', () => {
+    const draw = frames();
+    const attach = vi.fn();
+    afterNextFrame(attach)();
+    draw();
+    draw();
+    vi.advanceTimersByTime(FIRST_SONG_WAIT_MS);
+    expect(attach).not.toHaveBeenCalled();
   });
 });

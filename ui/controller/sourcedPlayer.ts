@@ -1,24 +1,45 @@
 import type { Player } from './player';
 
-/** Runs a callback once the next frame has been drawn; gives a function that cancels it. */
+/** Runs a callback once the frame after now has been drawn; gives a function that cancels it. */
 export type AfterFrame = (callback: () => void) => () => void;
 
 /**
- * The browser's form. A frame's callbacks run before that frame is drawn; the engine calls the
- * next frame's once the frame before has reached the screen (WebKit paces frames by its
- * compositor), so a task queued from the second comes after the first frame is shown.
+ * The latest a first song waits, from when it arrives: well before the first auto-save after a
+ * restore (900 ms), which, for a draft stored in the single-record form of earlier versions,
+ * rewrites the record the restored song's blob is read from (WebKit then drops that copy, and a
+ * player that has not opened it yet cannot play the song).
+ */
+export const FIRST_SONG_WAIT_MS = 400;
+
+/**
+ * The browser's form: after two frames or FIRST_SONG_WAIT_MS, whichever comes first. A frame's
+ * callbacks run before that frame is drawn; the engine calls the next frame's once the frame
+ * before has reached the screen (WebKit paces frames by its compositor), so a task queued from
+ * the second comes after the first frame is shown. Timers run in the order they are due, so the
+ * bound comes before a save that was due later, however busy the page was meanwhile.
  */
 export const afterNextFrame: AfterFrame = (callback) => {
   let frame = 0;
-  let timer: ReturnType<typeof setTimeout> | null = null;
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    cancel();
+    callback();
+  };
+  const timers = [setTimeout(once, FIRST_SONG_WAIT_MS)];
   frame = requestAnimationFrame(() => {
     frame = requestAnimationFrame(() => {
-      timer = setTimeout(callback, 0);
+      timers.push(setTimeout(once, 0));
     });
   });
-  return () => {
+  const cancel = () => {
     cancelAnimationFrame(frame);
-    if (timer !== null) clearTimeout(timer);
+    for (const timer of timers) clearTimeout(timer);
+  };
+  return () => {
+    done = true;
+    cancel();
   };
 };
 

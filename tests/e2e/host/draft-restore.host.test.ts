@@ -42,6 +42,51 @@ const STORED_NOTES = `
   db.close();
   return record ? record.markers.map((marker) => marker.note) : null;`;
 
+/** Page script: stores an armed draft with one note the way versions before songs had records of their own did: the song inside the draft's one record. */
+const SEED_SINGLE_RECORD = (wav: Buffer): string => `
+  const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
+  const audioBlob = new Blob([bytes], { type: 'audio/wav' });
+  const snapshot = {
+    autosaveArmed: true,
+    audioBlob,
+    clickMode: 'quick',
+    interactionScore: 40,
+    markers: [{ id: 'cue-1', time: 2, note: 'old form', tone: 'sky', isDraft: false, createdAt: Date.now() }],
+    project: { duration: 6, fileName: 'old-form.wav', fileSize: audioBlob.size, peaks: Array.from({ length: 400 }, () => 0.5) },
+    savedAt: Date.now() - 60000,
+    selectedMarkerId: null,
+    theme: 'dark',
+  };
+  const db = await new Promise((resolve, reject) => {
+    const request = indexedDB.open('shotmark-db', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('sessions');
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  await new Promise((resolve, reject) => {
+    const tx = db.transaction('sessions', 'readwrite');
+    tx.objectStore('sessions').put(snapshot, 'autosave-v1');
+    tx.oncomplete = () => resolve(undefined);
+    tx.onerror = () => reject(tx.error);
+  });
+  db.close();
+  return true;`;
+
+/** Page script: whether the stored draft no longer holds its song (a save has moved it out). */
+const SONG_MOVED = `
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('shotmark-db', 1);
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  const record = await new Promise((resolve, reject) => {
+    const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
+    read.onsuccess = () => resolve(read.result);
+    read.onerror = () => reject(read.error);
+  });
+  db.close();
+  return !!record && record.audioBlob === undefined;`;
+
 const CUE_COUNT = `return Number.parseInt(document.querySelector('.status-chip-inline')?.textContent ?? '', 10);`;
 
 const VIEW = `
@@ -152,6 +197,32 @@ describe('the storyboard draft across a real restart of the host', () => {
       ['Index', 'Timestamp', 'Note', 'Audio'],
       [1, expect.stringMatching(/^0:0\d\.\d\d$/), 'abc wide shot', 'night-drive.wav'],
     ]);
+    expect(await quitApp(second)).toBe(0);
+  });
+
+  it('a draft in the single-record form of earlier versions, restored in a window without focus, still plays after the first auto-save moved its song', async () => {
+    const profile = makeProfile('draft-single-record');
+    const seeding = await startApp(profile);
+    await seeding.channel.run(SEED_SINGLE_RECORD(makeWav({ seconds: 6 })));
+    expect(await quitApp(seeding)).toBe(0);
+
+    // Nothing focuses the new window, so WebKit draws about one frame a second: the page's
+    // first auto-save after the restore (900 ms), which stores the song in a record of its own
+    // and rewrites the draft without it, comes before the board's second frame.
+    const second = await startApp(profile);
+    await waitForPage(
+      second,
+      `if (document.querySelectorAll('.marker-callout').length !== 1) return false;
+       ${SONG_MOVED}`,
+      20_000,
+    );
+    await second.channel.run(`document.querySelector('.transport__play').click(); return true;`);
+    await waitForPage(
+      second,
+      `const audio = document.querySelector('audio');
+       return !!audio && !audio.paused && audio.currentTime > 0.2;`,
+      15_000,
+    );
     expect(await quitApp(second)).toBe(0);
   });
 });

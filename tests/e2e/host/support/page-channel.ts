@@ -114,7 +114,9 @@ export async function openPageChannel(): Promise<PageChannel> {
         const run = new Function('return (async () => {' + command.body + '\\n})();');
         outcome = { id: command.id, ok: true, value: await run() };
       } catch (error) {
-        outcome = { id: command.id, ok: false, error: String((error && error.stack) || error) };
+        // WebKit's stack holds the frames only, not the message: both are sent.
+        const stack = (error && error.stack) || '';
+        outcome = { id: command.id, ok: false, error: String(error) + (stack ? '\\n' + stack : '') };
       }
       try {
         await fetch(base + '/done', { method: 'POST', body: JSON.stringify(outcome) });
