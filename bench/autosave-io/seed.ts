@@ -1,4 +1,5 @@
-import { STORE_SNAPSHOT, WAV_HEADER_FUNCTION } from '../support/page-snippets';
+import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
+import { WAV_HEADER_FUNCTION } from '../support/page-snippets';
 
 /**
  * A stored board for the auto-save benches: 40 notes over a song of a given size (a 44.1 kHz

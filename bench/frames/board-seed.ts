@@ -1,4 +1,5 @@
-import { STORE_SNAPSHOT, WAV_HEADER_FUNCTION } from '../support/page-snippets';
+import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
+import { WAV_HEADER_FUNCTION } from '../support/page-snippets';
 
 /**
  * A page script (an async function body) that stores a board in the app's own IndexedDB

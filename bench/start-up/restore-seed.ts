@@ -1,4 +1,5 @@
-import { STORE_SNAPSHOT, WAV_HEADER_FUNCTION } from '../support/page-snippets';
+import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
+import { WAV_HEADER_FUNCTION } from '../support/page-snippets';
 
 /**
  * A stored board the way a user's auto-save leaves it after real work: a 5-minute song

@@ -29,27 +29,3 @@ export const WAV_HEADER_FUNCTION = `
     header.setUint32(40, dataBytes, true);
     return header.buffer;
   };`;
-
-/**
- * Stores the page's `snapshot` where auto-save keeps its draft ("shotmark-db" / "sessions" /
- * "autosave-v1"), creating the store in a profile that has none, and waits for the commit.
- */
-export const STORE_SNAPSHOT = `
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains('sessions')) {
-        request.result.createObjectStore('sessions');
-      }
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  await new Promise((resolve, reject) => {
-    const tx = db.transaction('sessions', 'readwrite');
-    tx.objectStore('sessions').put(snapshot, 'autosave-v1');
-    tx.oncomplete = () => resolve(undefined);
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error);
-  });
-  db.close();`;

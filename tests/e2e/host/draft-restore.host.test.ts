@@ -12,6 +12,7 @@ import {
   type RunningApp,
 } from './support/launch';
 import { makeProfile } from './support/profile';
+import { READ_STORED_DRAFT, SAVED_IN_PAGE_FORM, STORE_SNAPSHOT } from './support/stored-draft';
 import { pressKeys, typeText } from './support/x11';
 
 /** Page script: hands a WAV to the page's own file input, as the file chooser would. */
@@ -24,23 +25,10 @@ const CHOOSE_SONG = (name: string, wav: Buffer): string => `
   input.dispatchEvent(new Event('change', { bubbles: true }));
   return true;`;
 
-/** Page script: the notes of the stored draft, read the way the page stores them. */
+/** Page script: the notes of the stored draft. */
 const STORED_NOTES = `
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('shotmark-db', 1);
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  const names = [...db.objectStoreNames];
-  const record = names.includes('sessions')
-    ? await new Promise((resolve, reject) => {
-        const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
-        read.onsuccess = () => resolve(read.result);
-        read.onerror = () => reject(read.error);
-      })
-    : undefined;
-  db.close();
-  return record ? record.markers.map((marker) => marker.note) : null;`;
+  const draft = ${READ_STORED_DRAFT};
+  return draft ? draft.markers.map((marker) => marker.note) : null;`;
 
 /** Page script: stores an armed draft with one note the way versions before songs had records of their own did: the song inside the draft's one record. */
 const SEED_SINGLE_RECORD = (wav: Buffer): string => `
@@ -57,35 +45,8 @@ const SEED_SINGLE_RECORD = (wav: Buffer): string => `
     selectedMarkerId: null,
     theme: 'dark',
   };
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onupgradeneeded = () => request.result.createObjectStore('sessions');
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  await new Promise((resolve, reject) => {
-    const tx = db.transaction('sessions', 'readwrite');
-    tx.objectStore('sessions').put(snapshot, 'autosave-v1');
-    tx.oncomplete = () => resolve(undefined);
-    tx.onerror = () => reject(tx.error);
-  });
-  db.close();
+  ${STORE_SNAPSHOT}
   return true;`;
-
-/** Page script: whether the stored draft no longer holds its song (a save has moved it out). */
-const SONG_MOVED = `
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('shotmark-db', 1);
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  const record = await new Promise((resolve, reject) => {
-    const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
-    read.onsuccess = () => resolve(read.result);
-    read.onerror = () => reject(read.error);
-  });
-  db.close();
-  return !!record && record.audioBlob === undefined;`;
 
 const CUE_COUNT = `return Number.parseInt(document.querySelector('.status-chip-inline')?.textContent ?? '', 10);`;
 
@@ -213,7 +174,7 @@ describe('the storyboard draft across a real restart of the host', () => {
     await waitForPage(
       second,
       `if (document.querySelectorAll('.marker-callout').length !== 1) return false;
-       ${SONG_MOVED}`,
+       ${SAVED_IN_PAGE_FORM}`,
       20_000,
     );
     await second.channel.run(`document.querySelector('.transport__play').click(); return true;`);

@@ -13,6 +13,7 @@ import { readGlyph, type GlyphReading } from './support/glyph-shape';
 import { quitApp, reloadPage, startApp, waitForPage } from './support/launch';
 import { REPO_ROOT } from './support/paths';
 import { makeProfile } from './support/profile';
+import { READ_STORED_DRAFT, SAVED_IN_PAGE_FORM, STORE_SNAPSHOT } from './support/stored-draft';
 import { readRgb, shootWindow, type RgbImage } from './support/window-shot';
 import { windowGeometry } from './support/x11';
 
@@ -30,46 +31,15 @@ const NOTE_ID = 'scene-02';
 
 /** Page script: puts NOTE as the text of one note of the stored draft. */
 const REWRITE_NOTE = `
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  const store = (mode) => db.transaction('sessions', mode).objectStore('sessions');
-  const draft = await new Promise((resolve) => {
-    store('readonly').get('autosave-v1').onsuccess = (event) => resolve(event.target.result);
-  });
-  draft.markers = draft.markers.map((marker) =>
-    marker.id === ${JSON.stringify(NOTE_ID)} ? { ...marker, note: ${JSON.stringify(NOTE)} } : marker,
-  );
-  // Done once the transaction has committed, not when the request succeeded: a reload right
-  // after could otherwise abort it.
-  await new Promise((resolve, reject) => {
-    const tx = db.transaction('sessions', 'readwrite');
-    tx.objectStore('sessions').put(draft, 'autosave-v1');
-    tx.oncomplete = resolve;
-    tx.onerror = () => reject(tx.error);
-    tx.onabort = () => reject(tx.error);
-  });
-  db.close();
+  const draft = ${READ_STORED_DRAFT};
+  const snapshot = {
+    ...draft,
+    markers: draft.markers.map((marker) =>
+      marker.id === ${JSON.stringify(NOTE_ID)} ? { ...marker, note: ${JSON.stringify(NOTE)} } : marker,
+    ),
+  };
+  ${STORE_SNAPSHOT}
   return true;`;
-
-/**
- * Page script: true once this document has saved the draft in its own form (naming its song's
- * own record). The page before the reload may have saved the seeded scene already.
- */
-const SAVED_IN_PAGE_FORM = `
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  const draft = await new Promise((resolve) => {
-    db.transaction('sessions').objectStore('sessions').get('autosave-v1').onsuccess = (event) =>
-      resolve(event.target.result);
-  });
-  db.close();
-  return typeof draft?.audioId === 'string' && draft.savedAt >= performance.timeOrigin;`;
 
 interface CharBox {
   char: string;

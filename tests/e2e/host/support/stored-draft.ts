@@ -1,0 +1,61 @@
+/**
+ * Page-script pieces for the draft the page's auto-save keeps ("shotmark-db" / "sessions" /
+ * "autosave-v1"). A page script is plain text run in the page, so it cannot import; these are
+ * pasted into the scripts that need them (host tests and benches alike).
+ */
+
+/**
+ * An expression: the stored draft record, or undefined when there is none (or no store yet).
+ * Leaves the database as it found it.
+ */
+export const READ_STORED_DRAFT = `await (async () => {
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('shotmark-db', 1);
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  try {
+    if (![...db.objectStoreNames].includes('sessions')) return undefined;
+    return await new Promise((resolve, reject) => {
+      const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
+      read.onsuccess = () => resolve(read.result);
+      read.onerror = () => reject(read.error);
+    });
+  } finally {
+    db.close();
+  }
+})()`;
+
+/**
+ * Statements: stores the script's `snapshot` as the draft, creating the store in a profile that
+ * has none, and waits for the commit (a reload right after a request's success could abort it).
+ */
+export const STORE_SNAPSHOT = `
+  await (async () => {
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('shotmark-db', 1);
+      request.onupgradeneeded = () => {
+        if (!request.result.objectStoreNames.contains('sessions')) {
+          request.result.createObjectStore('sessions');
+        }
+      };
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction('sessions', 'readwrite');
+      tx.objectStore('sessions').put(snapshot, 'autosave-v1');
+      tx.oncomplete = () => resolve(undefined);
+      tx.onerror = () => reject(tx.error);
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+  })();`;
+
+/**
+ * A page script: true once this document has saved the draft in the page's own form (naming its
+ * song's own record); a draft seeded earlier, or saved by the page before a reload, is not it.
+ */
+export const SAVED_IN_PAGE_FORM = `
+  const draft = ${READ_STORED_DRAFT};
+  return typeof draft?.audioId === 'string' && draft.savedAt >= performance.timeOrigin;`;
