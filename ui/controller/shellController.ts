@@ -7,7 +7,7 @@ import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
 import * as replaceOps from './operations/replace';
 import { PlaybackController } from './playbackController';
-import { SourcedPlayer, afterNextFrame, type AfterFrame } from './sourcedPlayer';
+import { SourcedPlayer, afterFirstFrameShown, type AfterFrame } from './sourcedPlayer';
 import { boardCommand, type BoardCommand } from './boardKeys';
 import { answerHostRequest } from './hostRequests';
 import { HistoryController, boardIsFree } from './history/historyController';
@@ -40,7 +40,7 @@ export function browserDeps(): ShellDeps {
     createObjectURL: (blob) => URL.createObjectURL(blob),
     revokeObjectURL: (url) => URL.revokeObjectURL(url),
     window: typeof window === 'undefined' ? null : window,
-    afterFrame: afterNextFrame,
+    afterFrame: afterFirstFrameShown,
   };
 }
 

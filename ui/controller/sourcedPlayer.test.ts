@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   FIRST_SONG_WAIT_MS,
   SourcedPlayer,
-  afterNextFrame,
+  afterFirstFrameShown,
   type AfterFrame,
 } from './sourcedPlayer';
 
@@ -85,19 +85,20 @@ describe('the player with its first song attached after the next frame', () => {
 });
 
 describe('when a first song is attached in the browser', () => {
-  /** Animation frames the test draws by hand, on fake timers. */
+  /** Animation frames the test draws by hand, on fake timers; a cancelled one never runs. */
   function frames() {
-    let callbacks: FrameRequestCallback[] = [];
+    let callbacks = new Map<number, FrameRequestCallback>();
+    let nextId = 1;
     vi.useFakeTimers();
     vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
-      callbacks.push(callback);
-      return callbacks.length;
+      callbacks.set(nextId, callback);
+      return nextId++;
     });
-    vi.stubGlobal('cancelAnimationFrame', () => {});
+    vi.stubGlobal('cancelAnimationFrame', (id: number) => callbacks.delete(id));
     return () => {
       const due = callbacks;
-      callbacks = [];
-      for (const callback of due) callback(0);
+      callbacks = new Map();
+      for (const callback of due.values()) callback(0);
     };
   }
 
@@ -109,7 +110,7 @@ describe('when a first song is attached in the browser', () => {
   it('after the second frame, not the first', () => {
     const draw = frames();
     const attach = vi.fn();
-    afterNextFrame(attach);
+    afterFirstFrameShown(attach);
     draw();
     vi.advanceTimersByTime(0);
     expect(attach).not.toHaveBeenCalled();
@@ -125,7 +126,7 @@ describe('when a first song is attached in the browser', () => {
     const attach = vi.fn();
     const save = vi.fn();
     setTimeout(save, 900);
-    afterNextFrame(attach);
+    afterFirstFrameShown(attach);
     vi.advanceTimersByTime(FIRST_SONG_WAIT_MS - 1);
     expect(attach).not.toHaveBeenCalled();
     vi.advanceTimersByTime(1);
@@ -138,7 +139,7 @@ describe('when a first song is attached in the browser', () => {
   it('never once cancelled', () => {
     const draw = frames();
     const attach = vi.fn();
-    afterNextFrame(attach)();
+    afterFirstFrameShown(attach)();
     draw();
     draw();
     vi.advanceTimersByTime(FIRST_SONG_WAIT_MS);

@@ -1,6 +1,6 @@
 import type { Player } from './player';
 
-/** Runs a callback once the frame after now has been drawn; gives a function that cancels it. */
+/** Runs a callback once a frame drawn from now is on the screen; gives a function that cancels it. */
 export type AfterFrame = (callback: () => void) => () => void;
 
 /**
@@ -18,29 +18,24 @@ export const FIRST_SONG_WAIT_MS = 400;
  * the second comes after the first frame is shown. Timers run in the order they are due, so the
  * bound comes before a save that was due later, however busy the page was meanwhile.
  */
-export const afterNextFrame: AfterFrame = (callback) => {
+export const afterFirstFrameShown: AfterFrame = (callback) => {
+  const timers: ReturnType<typeof setTimeout>[] = [];
   let frame = 0;
-  let done = false;
-  const once = () => {
-    if (done) return;
-    done = true;
-    cancel();
-    callback();
-  };
-  const timers = [setTimeout(once, FIRST_SONG_WAIT_MS)];
-  frame = requestAnimationFrame(() => {
-    frame = requestAnimationFrame(() => {
-      timers.push(setTimeout(once, 0));
-    });
-  });
   const cancel = () => {
     cancelAnimationFrame(frame);
     for (const timer of timers) clearTimeout(timer);
   };
-  return () => {
-    done = true;
+  const run = () => {
     cancel();
+    callback();
   };
+  timers.push(setTimeout(run, FIRST_SONG_WAIT_MS));
+  frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(() => {
+      timers.push(setTimeout(run, 0));
+    });
+  });
+  return cancel;
 };
 
 /**
@@ -61,7 +56,7 @@ export class SourcedPlayer implements Player {
     private readonly afterFrame: AfterFrame,
   ) {}
 
-  /** Gives the element the song at `url`: the first one after the next frame, later ones now. */
+  /** Gives the element the song at `url`: the first one once its frame is shown, later ones now. */
   setSource(url: string): void {
     if (this.attachedOnce) {
       this.attach(url);

@@ -3,11 +3,17 @@
 #include <epoxy/gl.h>
 #include <gtk/gtk.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/gtk/gobject_ptr.hpp"
 #include "rendering/painting_mode.hpp"
 
 namespace shotmark::platform::gtk {
+namespace {
 
+// The OpenGL renderer of the default display (GL_RENDERER), or nothing when the display offers
+// no OpenGL context.
 std::optional<std::string> displayGlRenderer() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr)
@@ -25,6 +31,8 @@ std::optional<std::string> displayGlRenderer() {
   gdk_gl_context_clear_current();
   return name;
 }
+
+}  // namespace
 
 void choosePaintingMode() {
   // The user's own setting, either way, stands.

@@ -2,14 +2,7 @@
 // on the processor.
 #pragma once
 
-#include <optional>
-#include <string>
-
 namespace shotmark::platform::gtk {
-
-// The OpenGL renderer of the default display (GL_RENDERER), or nothing when the display offers
-// no OpenGL context.
-std::optional<std::string> displayGlRenderer();
 
 // On a display whose OpenGL renderer runs on the processor, asks the web engine to paint on the
 // processor as well, unless the environment already says how it should paint. Call after GTK
