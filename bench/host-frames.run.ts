@@ -48,15 +48,8 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
      return !!document.querySelector('.workspace__svg') && cards >= ${Math.min(cueCount, 1)};`,
     60_000,
   );
-  // Without a GPU the engine blurs the backdrops of the work area and the top bar in software on
-  // every frame, which leaves a few frames per second and says nothing about the page's own
-  // work; as in the Chromium bench the blur is switched off (SHOTMARK_FRAMES_KEEP_BLUR=1 keeps it).
-  if (process.env.SHOTMARK_FRAMES_KEEP_BLUR !== '1') {
-    await addStyleSheet(
-      running,
-      '* { backdrop-filter: none !important; -webkit-backdrop-filter: none !important; }',
-    );
-  }
+  // The page is measured as users see it. (Where OpenGL runs on the processor, as on this
+  // virtual display, the app leaves out the panels' backdrop blur itself.)
   // SHOTMARK_FRAMES_EXTRA_CSS adds a style sheet, to see what a part of the picture costs (e.g.
   // '.workspace__playhead-chip { visibility: hidden !important }').
   const extraCss = process.env.SHOTMARK_FRAMES_EXTRA_CSS;

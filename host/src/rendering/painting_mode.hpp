@@ -16,4 +16,10 @@ bool isSoftwareGlRenderer(std::string_view renderer);
 // processor; the web processes it starts read it from the environment they inherit.
 inline constexpr const char* kCpuPaintingVariable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
+// The script the page is given at document start where OpenGL runs on the processor: it marks
+// the root element, and the page's style sheet leaves out the effects that the engine's
+// compositor would recompute on the processor for every frame (the panels' backdrop blur).
+inline constexpr const char* kProcessorCompositingMark =
+    "document.documentElement.setAttribute('data-compositing', 'processor');";
+
 }  // namespace shotmark

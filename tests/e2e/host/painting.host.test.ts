@@ -1,13 +1,15 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { stopAll } from './support/app-process';
-import { quitApp, startApp } from './support/launch';
+import { quitApp, startApp, waitForPage } from './support/launch';
 import { makeProfile } from './support/profile';
 
 /**
  * How the web engine paints: on the virtual display (Xvfb), OpenGL is Mesa's llvmpipe, a
  * rasterizer on the processor, where the engine's graphics-processor painting is several times
- * slower than its processor painting; the app asks for the latter unless the user chose.
+ * slower than its processor painting; the app asks for the latter unless the user chose. The
+ * compositor runs on that OpenGL either way, so the page is told, and its panels do without the
+ * backdrop blur the compositor would recompute for every frame.
  */
 const VARIABLE = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 
@@ -62,6 +64,19 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
     const settings = webProcessSettings(running.app.pid);
     expect(settings.length).toBeGreaterThan(0);
     expect(new Set(settings)).toEqual(new Set([expected]));
+    const look = await waitForPage<{ mark: string | null; blurs: string[] }>(
+      running,
+      `const panels = [...document.querySelectorAll('.empty-state__panel, .theme-switcher')];
+       if (panels.length < 2) return null;
+       return {
+         mark: document.documentElement.getAttribute('data-compositing'),
+         blurs: panels.map((panel) => {
+           const style = getComputedStyle(panel);
+           return style.backdropFilter || style.webkitBackdropFilter;
+         }),
+       };`,
+    );
+    expect(look).toEqual({ mark: 'processor', blurs: ['none', 'none'] });
     expect(await quitApp(running)).toBe(0);
   });
 });

@@ -27,6 +27,9 @@ struct AppContext {
 
   // Every close and quit request goes through it; owned by runApplication.
   ClosingController* closing = nullptr;
+
+  // Whether the display's OpenGL, which composites the page, runs on the processor.
+  bool processorGl = false;
 };
 
 }  // namespace shotmark::platform::gtk

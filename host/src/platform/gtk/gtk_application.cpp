@@ -44,7 +44,7 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
         "(neither DISPLAY nor WAYLAND_DISPLAY reaches a running display server)");
   }
   // Before the first web view, whose web process reads the choice from its environment.
-  gtk::choosePaintingMode();
+  const bool processorGl = gtk::choosePaintingMode();
   g_set_application_name(config.productName.c_str());
   gtk_window_set_default_icon_name(config.identifier.c_str());
 
@@ -56,7 +56,8 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
   if (!application)
     fatal("error while running the application: cannot create the application");
 
-  AppContext context{config, options, application.get(), nullptr, nullptr, {}, {}, nullptr};
+  AppContext context{config, options, application.get(), nullptr,    nullptr,
+                     {},     {},      nullptr,           processorGl};
   gtk::ClosingController closing(context);
   context.closing = &closing;
   closing.watchQuitSignals();

@@ -34,16 +34,14 @@ std::optional<std::string> displayGlRenderer() {
 
 }  // namespace
 
-void choosePaintingMode() {
-  // The user's own setting, either way, stands.
-  if (g_getenv(kCpuPaintingVariable) != nullptr)
-    return;
+bool choosePaintingMode() {
   const std::optional<std::string> renderer = displayGlRenderer();
   if (!renderer || !isSoftwareGlRenderer(*renderer))
-    return;
-  // Nothing has changed the environment before this point, and the web processes that read the
-  // variable start later and inherit it.
+    return false;
+  // The user's own setting, either way, stands. Otherwise: nothing has changed the environment
+  // before this point, and the web processes that read the variable start later and inherit it.
   g_setenv(kCpuPaintingVariable, "1", FALSE);
+  return true;
 }
 
 }  // namespace shotmark::platform::gtk

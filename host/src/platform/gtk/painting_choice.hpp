@@ -6,7 +6,8 @@ namespace shotmark::platform::gtk {
 
 // On a display whose OpenGL renderer runs on the processor, asks the web engine to paint on the
 // processor as well, unless the environment already says how it should paint. Call after GTK
-// is initialised and before the first web view exists.
-void choosePaintingMode();
+// is initialised and before the first web view exists. Returns whether the display's OpenGL runs
+// on the processor: the engine composites the page's layers with it whatever paints them.
+[[nodiscard]] bool choosePaintingMode();
 
 }  // namespace shotmark::platform::gtk

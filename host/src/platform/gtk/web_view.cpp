@@ -4,6 +4,7 @@
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/scheme_handler.hpp"
 #include "platform/gtk/test_hooks.hpp"
+#include "rendering/painting_mode.hpp"
 
 namespace shotmark::platform::gtk {
 namespace {
@@ -77,6 +78,12 @@ WebKitWebView* createWebView(AppContext& context) {
 
   g_autoptr(WebKitUserContentManager) contentManager = webkit_user_content_manager_new();
   addTestContentHooks(context, contentManager);  // test build only
+  if (context.processorGl) {
+    g_autoptr(WebKitUserScript) mark =
+        webkit_user_script_new(kProcessorCompositingMark, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager, mark);
+  }
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "network-session",
