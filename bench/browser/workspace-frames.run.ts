@@ -274,8 +274,11 @@ interface Restored {
   cdp: CDPSession;
   area: { width: number; height: number };
   cards: number;
-  /** From navigation to the first card in the document, and to the frame after it drawn. */
-  firstCards: { inDocument: number; drawn: number };
+  /**
+   * From navigation to the first card in the document, to the frame after it drawn, and to
+   * every card in the document (a board of many notes joins the area a frame's share at a time).
+   */
+  firstCards: { inDocument: number; drawn: number; all: number };
 }
 
 /** A page with a restored draft of `cueCount` cues on the bench's work area, paused at 0. */
@@ -294,12 +297,18 @@ async function openRestored(cueCount: number): Promise<Restored> {
     // on every frame, which leaves a handful of frames per second and says nothing about the
     // page's own work; the blur is switched off here. BENCH_CSS replaces this override.
     await page.addStyleTag({ content: process.env.BENCH_CSS ?? NO_BACKDROP_BLUR });
-    if (cueCount === 0) return { inDocument: NaN, drawn: NaN };
-    return page.evaluate(
+    if (cueCount === 0) return { inDocument: NaN, drawn: NaN, all: NaN };
+    const first = await page.evaluate(
       () =>
         (window as unknown as { __firstCards: Promise<{ inDocument: number; drawn: number }> })
           .__firstCards,
     );
+    await page.waitForFunction(
+      (count) => document.querySelectorAll('.marker-callout').length >= count,
+      cueCount,
+      { timeout: 600_000, polling: 100 },
+    );
+    return { ...first, all: await page.evaluate(() => performance.now()) };
   };
   await restored();
   const area = await fitWorkArea(page);
@@ -395,7 +404,8 @@ test(
       if (count < 1000) continue;
       report(
         `  ${count} notes: first cards in the document ${ms(pages[i]!.firstCards.inDocument)}, ` +
-          `drawn ${ms(pages[i]!.firstCards.drawn)} after navigation (goal <= 1 s at 1000)`,
+          `drawn ${ms(pages[i]!.firstCards.drawn)} after navigation (goal <= 1 s at 1000); ` +
+          `all ${count} in the document ${ms(pages[i]!.firstCards.all)}`,
       );
     }
     for (const { page } of pages) await page.close();
@@ -406,7 +416,8 @@ test(
       const idle = await idleTrace(big, 2000);
       report(
         `  10000 notes, round ${round + 1}: first cards in the document ` +
-          `${ms(big.firstCards.inDocument)}, drawn ${ms(big.firstCards.drawn)} (goal <= 3 s); ` +
+          `${ms(big.firstCards.inDocument)}, drawn ${ms(big.firstCards.drawn)} (goal <= 3 s), ` +
+          `all in the document ${ms(big.firstCards.all)}; ` +
           `${big.cards} card elements; longest frame idle ${ms(longest(idle))} (goal <= 100 ms)`,
       );
       // A page too busy to draw would never let a pointer click through: press Play from a script.

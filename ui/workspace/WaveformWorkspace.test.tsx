@@ -453,3 +453,50 @@ describe('cards', () => {
     expect(cards[1]!.querySelector('.marker-callout__time')!.textContent).toBe('1:20.00');
   });
 });
+
+describe('a board of many notes', () => {
+  const ids = (elements: HTMLElement[]) =>
+    elements.map((card) => card.querySelector('.marker-callout__time')!.textContent);
+  const many = (count: number) =>
+    Array.from({ length: count }, (_, i) => cue(`m${String(i).padStart(3, '0')}`, i / 5));
+
+  it('shows its first cards a frame before the rest, the selected and edited ones at once', () => {
+    const markers = many(400);
+    const { all, rerender } = setup({ markers, selectedMarkerId: 'm350', editingMarkerId: 'm399' });
+    const counts = () =>
+      [
+        '.marker-callout',
+        '.marker-anchor',
+        '.workspace__svg g g', // a connector and dot per cue
+      ].map((selector) => all(selector).length);
+    expect(counts()).toEqual([152, 152, 152]);
+    expect(all('.marker-callout.is-selected')).toHaveLength(1);
+    expect(all('.marker-callout__editor')).toHaveLength(1);
+    // A render before the frame (the playhead moving, say) keeps the first share.
+    rerender({ currentTime: 3 });
+    expect(counts()).toEqual([152, 152, 152]);
+    frames.run();
+    expect(counts()).toEqual([400, 400, 400]);
+    expect(frames.pending).toBe(0);
+    // Stacked in time order, as if they had all come at once.
+    const shownOrder = ids(all('.marker-callout'));
+    expect(shownOrder).toEqual(
+      ids(all('.marker-callout')).sort((a, b) => (a! < b! ? -1 : a! > b! ? 1 : 0)),
+    );
+  });
+
+  it('shows a note added to a full board at once, and stops revealing when unmounted', () => {
+    const markers = many(400);
+    const { all, rerender, view } = setup({ markers });
+    while (frames.pending > 0) frames.run();
+    rerender({ markers: [...markers, cue('late', 79.9)] });
+    expect(all('.marker-callout')).toHaveLength(401);
+    expect(frames.pending).toBe(0);
+
+    rerender({ markers: [] });
+    rerender({ markers });
+    expect(all('.marker-callout')).toHaveLength(150);
+    view.unmount();
+    expect(frames.pending).toBe(0);
+  });
+});

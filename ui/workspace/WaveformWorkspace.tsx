@@ -7,9 +7,11 @@ import { barCount, barRects, bandGeometry, onPixelGrid, playheadX } from './geom
 import { layoutCallouts, type CalloutLayout } from './layout';
 import { downsamplePeaks } from '../audio/peaks';
 import { fractionFromPointer } from './pointer';
+import { shownLayouts } from './revealPace';
 import { reuseUnchangedLayouts } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';
 import { useAreaSize } from './useAreaSize';
+import { useRevealedCount } from './useRevealedCount';
 import { PlayheadLabel, PlayheadLine, WaveformDrawing } from './WaveformDrawing';
 import type { WaveformWorkspaceProps, WorkspaceView } from './workspaceProps';
 
@@ -54,6 +56,13 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     return reuseUnchangedLayouts(previousLayouts.current, next);
   }, [markers, W, H, band, duration]);
   previousLayouts.current = layouts;
+  // A board of many notes shows its first cards a frame before the rest (the notes themselves,
+  // in the exports and the draft, are all there from the start).
+  const revealed = useRevealedCount(layouts.length);
+  const shown = useMemo(
+    () => shownLayouts(layouts, revealed, [props.selectedMarkerId, props.editingMarkerId]),
+    [layouts, revealed, props.selectedMarkerId, props.editingMarkerId],
+  );
 
   const [keysOpen, setKeysOpen] = useState(false);
   const [toggleKeys] = useState(() => () => setKeysOpen((open) => !open));
@@ -102,12 +111,12 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           height={H}
           band={band}
           bars={bars}
-          layouts={layouts}
+          layouts={shown}
           selectedMarkerId={props.selectedMarkerId}
         />
         <PlayheadLine x={headX} top={band.playheadTop} bottom={band.playheadBottom} />
         <CueAnchors
-          layouts={layouts}
+          layouts={shown}
           selectedMarkerId={props.selectedMarkerId}
           blockedMarkerId={blockedMarkerId}
           width={W}
@@ -116,7 +125,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         />
         <PlayheadLabel x={headX} top={band.labelTop} width={W} text={formatClock(currentTime)} />
         <CalloutCards
-          layouts={layouts}
+          layouts={shown}
           markers={markers}
           selectedMarkerId={props.selectedMarkerId}
           editingMarkerId={props.editingMarkerId}
