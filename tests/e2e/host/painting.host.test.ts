@@ -1,15 +1,16 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { stopAll } from './support/app-process';
-import { quitApp, startApp, waitForPage } from './support/launch';
+import { quitApp, reloadPage, startApp, waitForPage } from './support/launch';
+import { sleep } from './support/x11';
 import { makeProfile } from './support/profile';
 
 /**
  * How the web engine paints: on the virtual display (Xvfb), OpenGL is Mesa's llvmpipe, a
  * rasterizer on the processor, where the engine's graphics-processor painting is several times
  * slower than its processor painting; the app asks for the latter unless the user chose. The
- * compositor runs on that OpenGL either way, so the page is told, and its panels do without the
- * backdrop blur the compositor would recompute for every frame.
+ * compositor runs on that OpenGL either way, so the page is told: its panels do without the
+ * backdrop blur the compositor would recompute for every frame, and the glows drift in steps.
  */
 const VARIABLE = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 
@@ -64,7 +65,7 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
     const settings = webProcessSettings(running.app.pid);
     expect(settings.length).toBeGreaterThan(0);
     expect(new Set(settings)).toEqual(new Set([expected]));
-    const look = await waitForPage<{ mark: string | null; blurs: string[] }>(
+    const look = await waitForPage<{ mark: string | null; blurs: string[]; drift: string }>(
       running,
       `const panels = [...document.querySelectorAll('.empty-state__panel, .theme-switcher')];
        if (panels.length < 2) return null;
@@ -74,9 +75,32 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
            const style = getComputedStyle(panel);
            return style.backdropFilter || style.webkitBackdropFilter;
          }),
+         drift: getComputedStyle(document.querySelector('.app-ambient'), '::before')
+           .animationTimingFunction,
        };`,
     );
-    expect(look).toEqual({ mark: 'processor', blurs: ['none', 'none'] });
+    expect(look).toEqual({
+      mark: 'processor',
+      blurs: ['none', 'none'],
+      drift: expect.stringMatching(/^steps\(12\b/),
+    });
+    expect(await quitApp(running)).toBe(0);
+  });
+
+  it('the "future" glows still drift, in steps', async () => {
+    const running = await startApp(makeProfile('painting-drift'));
+    await running.channel.run(`localStorage.setItem('shotmark-theme', 'future'); return true;`);
+    await reloadPage(running);
+    const place = () =>
+      waitForPage<string>(
+        running,
+        `const glow = document.querySelector('.theme--future .app-ambient');
+         return glow && getComputedStyle(glow, '::before').transform;`,
+      );
+    const first = await place();
+    // A step of the 24 s pass lasts 2 s.
+    await sleep(2500);
+    expect(await place()).not.toBe(first);
     expect(await quitApp(running)).toBe(0);
   });
 });
