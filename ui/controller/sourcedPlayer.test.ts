@@ -1,4 +1,5 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { AUTOSAVE_DELAY_MS } from './autosave/autosaveRules';
 import {
   FIRST_SONG_WAIT_MS,
   SourcedPlayer,
@@ -85,63 +86,28 @@ describe('the player with its first song attached after the next frame', () => {
 });
 
 describe('when a first song is attached in the browser', () => {
-  /** Animation frames the test draws by hand, on fake timers; a cancelled one never runs. */
-  function frames() {
-    let callbacks = new Map<number, FrameRequestCallback>();
-    let nextId = 1;
+  beforeEach(() => {
     vi.useFakeTimers();
-    vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => {
-      callbacks.set(nextId, callback);
-      return nextId++;
-    });
-    vi.stubGlobal('cancelAnimationFrame', (id: number) => callbacks.delete(id));
-    return () => {
-      const due = callbacks;
-      callbacks = new Map();
-      for (const callback of due.values()) callback(0);
-    };
-  }
+  });
 
   afterEach(() => {
     vi.useRealTimers();
-    vi.unstubAllGlobals();
   });
 
-  it('after the second frame, not the first', () => {
-    const draw = frames();
-    const attach = vi.fn();
-    afterFirstFrameShown(attach);
-    draw();
-    vi.advanceTimersByTime(0);
-    expect(attach).not.toHaveBeenCalled();
-    draw();
-    vi.advanceTimersByTime(0);
-    expect(attach).toHaveBeenCalledTimes(1);
-    vi.advanceTimersByTime(FIRST_SONG_WAIT_MS);
-    expect(attach).toHaveBeenCalledTimes(1);
-  });
-
-  it('at the bound when frames are slow, before the first auto-save', () => {
-    frames();
-    const attach = vi.fn();
-    const save = vi.fn();
-    setTimeout(save, 900);
-    afterFirstFrameShown(attach);
+  it('after a fixed wait, before the first auto-save due from the same moment', () => {
+    const order: string[] = [];
+    setTimeout(() => order.push('save'), AUTOSAVE_DELAY_MS);
+    afterFirstFrameShown(() => order.push('attach'));
     vi.advanceTimersByTime(FIRST_SONG_WAIT_MS - 1);
-    expect(attach).not.toHaveBeenCalled();
-    vi.advanceTimersByTime(1);
-    expect(attach).toHaveBeenCalledTimes(1);
-    vi.advanceTimersByTime(900);
-    expect(save).toHaveBeenCalledTimes(1);
-    expect(attach).toHaveBeenCalledTimes(1);
+    expect(order).toEqual([]);
+    // Both overdue at once (a busy page): timers run in the order they are due.
+    vi.advanceTimersByTime(AUTOSAVE_DELAY_MS);
+    expect(order).toEqual(['attach', 'save']);
   });
 
   it('never once cancelled', () => {
-    const draw = frames();
     const attach = vi.fn();
     afterFirstFrameShown(attach)();
-    draw();
-    draw();
     vi.advanceTimersByTime(FIRST_SONG_WAIT_MS);
     expect(attach).not.toHaveBeenCalled();
   });

@@ -1,41 +1,29 @@
+import { AUTOSAVE_DELAY_MS } from './autosave/autosaveRules';
 import type { Player } from './player';
 
 /** Runs a callback once a frame drawn from now is on the screen; gives a function that cancels it. */
 export type AfterFrame = (callback: () => void) => () => void;
 
 /**
- * The latest a first song waits, from when it arrives: well before the first auto-save after a
- * restore (900 ms), which, for a draft stored in the single-record form of earlier versions,
- * rewrites the record the restored song's blob is read from (WebKit then drops that copy, and a
- * player that has not opened it yet cannot play the song).
+ * How long a first song waits, from when it arrives: long enough for the frame showing a restored
+ * board to reach the screen first (about 0.4 s after the board is in the page in the desktop app
+ * here), and well before the first auto-save after a restore (AUTOSAVE_DELAY_MS), which, for a
+ * draft stored in the single-record form of earlier versions, rewrites the record the restored
+ * song's blob is read from (WebKit then drops that copy, and a player that has not opened it yet
+ * cannot play the song). Timers run in the order they are due, so the wait ends before that save
+ * however busy the page was meanwhile.
  */
-export const FIRST_SONG_WAIT_MS = 400;
+export const FIRST_SONG_WAIT_MS = AUTOSAVE_DELAY_MS - 200;
 
 /**
- * The browser's form: after two frames or FIRST_SONG_WAIT_MS, whichever comes first. A frame's
- * callbacks run before that frame is drawn; the engine calls the next frame's once the frame
- * before has reached the screen (WebKit paces frames by its compositor), so a task queued from
- * the second comes after the first frame is shown. Timers run in the order they are due, so the
- * bound comes before a save that was due later, however busy the page was meanwhile.
+ * The browser's form: a fixed wait. A wait counted in animation frames (a task queued from the
+ * second frame after the song) ended before the board was on the screen in WebKit, whose frame
+ * callbacks do not wait for the frame before to be shown; the fixed wait is simpler and came out
+ * at least as quick.
  */
 export const afterFirstFrameShown: AfterFrame = (callback) => {
-  const timers: ReturnType<typeof setTimeout>[] = [];
-  let frame = 0;
-  const cancel = () => {
-    cancelAnimationFrame(frame);
-    for (const timer of timers) clearTimeout(timer);
-  };
-  const run = () => {
-    cancel();
-    callback();
-  };
-  timers.push(setTimeout(run, FIRST_SONG_WAIT_MS));
-  frame = requestAnimationFrame(() => {
-    frame = requestAnimationFrame(() => {
-      timers.push(setTimeout(run, 0));
-    });
-  });
-  return cancel;
+  const timer = setTimeout(callback, FIRST_SONG_WAIT_MS);
+  return () => clearTimeout(timer);
 };
 
 /**
