@@ -13,12 +13,20 @@ import {
 import { downloadedNames, makeProfile } from './support/profile';
 import { pressKeys, sleep } from './support/x11';
 
-/** Page script: hands `text` to a file input as the chosen file `name`, as a chooser would. */
+/**
+ * Page script: hands `text` to a file input as the chosen file `name`, as a chooser would. The
+ * input may come a moment after the view that shows it (the notes chooser is attached by an
+ * effect once the top bar is drawn), so the script waits for it.
+ */
 const CHOOSE = (selector: string, name: string, base64: string, type: string): string => `
   const bytes = Uint8Array.from(atob(${JSON.stringify(base64)}), (c) => c.charCodeAt(0));
   const transfer = new DataTransfer();
   transfer.items.add(new File([bytes], ${JSON.stringify(name)}, { type: ${JSON.stringify(type)} }));
-  const input = document.querySelector(${JSON.stringify(selector)});
+  let input = document.querySelector(${JSON.stringify(selector)});
+  for (let tries = 0; input === null && tries < 100; tries += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    input = document.querySelector(${JSON.stringify(selector)});
+  }
   input.files = transfer.files;
   input.dispatchEvent(new Event('change', { bubbles: true }));
   return true;`;
