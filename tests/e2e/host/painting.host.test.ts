@@ -1,7 +1,7 @@
 import { readFileSync, readdirSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { stopAll } from './support/app-process';
-import { quitApp, reloadPage, startApp, waitForPage } from './support/launch';
+import { quitApp, startApp, waitForPage } from './support/launch';
 import { sleep } from './support/x11';
 import { makeProfile } from './support/profile';
 
@@ -89,8 +89,15 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
 
   it('the "future" glows still drift, in steps', async () => {
     const running = await startApp(makeProfile('painting-drift'));
-    await running.channel.run(`localStorage.setItem('shotmark-theme', 'future'); return true;`);
-    await reloadPage(running);
+    // The theme switcher's "Future" button, pressed from the page (the window need not have focus).
+    await waitForPage(
+      running,
+      `const future = [...document.querySelectorAll('.theme-switcher button')].find(
+         (button) => button.textContent === 'Future',
+       );
+       future?.click();
+       return !!future;`,
+    );
     const place = () =>
       waitForPage<string>(
         running,
