@@ -3,6 +3,7 @@
  * and plant the stored draft ("shotmark-db" / "sessions" / "autosave-v1") the way auto-save
  * keeps it, read what the page shows, and keep a clock of the page's input events.
  */
+import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
 
 /** The note that is typed into: a draft cue, selected, so its editor opens on restore. */
 export const EDITED_ID = 'loss-edit';
@@ -53,7 +54,7 @@ export const SEED_DRAFT = (seconds: number): string => `
     ['loss-4', 0.7, 'Bridge in slow motion', false],
     ['loss-5', 0.9, 'Fade to black', false],
   ];
-  const record = {
+  const snapshot = {
     autosaveArmed: true,
     audioBlob,
     clickMode: 'quick',
@@ -76,26 +77,7 @@ export const SEED_DRAFT = (seconds: number): string => `
     selectedMarkerId: '${EDITED_ID}',
     theme: 'contrast',
   };
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open('shotmark-db', 1);
-    request.onupgradeneeded = () => {
-      if (!request.result.objectStoreNames.contains('sessions')) {
-        request.result.createObjectStore('sessions');
-      }
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  try {
-    await new Promise((resolve, reject) => {
-      const tx = db.transaction('sessions', 'readwrite');
-      tx.objectStore('sessions').put(record, 'autosave-v1');
-      tx.oncomplete = () => resolve(null);
-      tx.onabort = () => reject(tx.error);
-    });
-  } finally {
-    db.close();
-  }
+  ${STORE_SNAPSHOT}
   return { audioBytes: audioBlob.size, fileName };`;
 
 /** The stored draft as read back: its notes, its song's readable bytes and its write time. */
