@@ -178,12 +178,11 @@ async function traceFrames(cdp: CDPSession, measureMs: number): Promise<FrameCos
     if (list) list.push(e);
     else byThread.set(key, [e]);
   }
-  // The page's renderer is the main thread that painted the most.
-  const main =
-    [...byThread.values()].sort(
-      (a, b) =>
-        b.filter((e) => e.name === 'Paint').length - a.filter((e) => e.name === 'Paint').length,
-    )[0] ?? [];
+  // The page's renderer is the main thread that drew the most frames (a frame that only moves
+  // composited layers runs animation-frame callbacks without painting).
+  const frameWork = (list: TraceEvent[]) =>
+    list.filter((e) => e.name === 'Paint' || e.name === 'FireAnimationFrame').length;
+  const main = [...byThread.values()].sort((a, b) => frameWork(b) - frameWork(a))[0] ?? [];
   main.sort((a, b) => a.ts - b.ts);
   const tasks = outermost(main, (e) => (TASK_NAMES.has(e.name) ? 'task' : undefined));
   const parts = outermost(main, (e) => PARTS[e.name]);
@@ -330,9 +329,9 @@ async function playAndTrace(restored: Restored, ms: number, scripted = false): P
   await play();
   await page.waitForTimeout(800);
   // The trace is read after it ends (seconds for a busy page), so the playhead is checked first.
-  const clockBefore = await page.locator('.workspace__playhead-label').textContent();
+  const clockBefore = await page.locator('.workspace__playhead-label').getAttribute('aria-label');
   await page.waitForTimeout(300);
-  const clockAfter = await page.locator('.workspace__playhead-label').textContent();
+  const clockAfter = await page.locator('.workspace__playhead-label').getAttribute('aria-label');
   const frames = await traceFrames(cdp, ms);
   await play();
   return { frames, moved: `${clockBefore} -> ${clockAfter}` };

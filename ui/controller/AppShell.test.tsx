@@ -66,7 +66,9 @@ test('the shell draws the start panel, then the song screen in its order', async
   // The first song is attached once the frame showing its board has been drawn.
   await vi.waitFor(() => expect(audio.getAttribute('src')).toBe('blob:test-song'));
   expect(audio.hasAttribute('controls')).toBe(false);
-  expect(shell.querySelector('.transport__clock')!.textContent).toBe('0:00.00 / 1:01.50');
+  expect(shell.querySelector('.transport__clock')!.getAttribute('aria-label')).toBe(
+    '0:00.00 / 1:01.50',
+  );
 });
 
 test('a failed load shows its own message in the banner, or the fixed sentence', async () => {

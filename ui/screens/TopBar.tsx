@@ -1,4 +1,5 @@
 import { formatClock } from '../lib/clock';
+import { RunningClock } from '../lib/RunningClock';
 import { MoreMenu } from './MoreMenu';
 import { ClickModeSwitcher, ThemeSwitcher } from './Switchers';
 import type { ExportFormat } from '../model/types';
@@ -30,8 +31,13 @@ export function TopBar(props: TopBarProps) {
             <div class="transport__meta">
               <strong title={props.audioFileName}>{props.audioFileName}</strong>
               <div class="transport__subline">
-                <span class="transport__clock">
-                  {`${formatClock(props.currentTime)} / ${formatClock(props.audioDuration)}`}
+                <span
+                  class="transport__clock"
+                  role="timer"
+                  aria-label={`${formatClock(props.currentTime)} / ${formatClock(props.audioDuration)}`}
+                >
+                  <RunningClock seconds={props.currentTime} />
+                  <span aria-hidden="true">{` / ${formatClock(props.audioDuration)}`}</span>
                 </span>
               </div>
             </div>

@@ -186,9 +186,14 @@ describe('TopBar', () => {
     const name = transport.querySelector('.transport__meta strong')!;
     expect(name.textContent).toBe(props.audioFileName);
     expect(name.getAttribute('title')).toBe(props.audioFileName);
-    expect(transport.querySelector('.transport__subline .transport__clock')!.textContent).toBe(
+    const clock = transport.querySelector('.transport__subline .transport__clock')!;
+    expect([clock.getAttribute('role'), clock.getAttribute('aria-label')]).toEqual([
+      'timer',
       '0:09.69 / 3:05.25',
-    );
+    ]);
+    // The running time turns reels; the song's length is plain text.
+    expect(clock.querySelectorAll('.running-clock__digit')).toHaveLength(5);
+    expect(clock.lastElementChild!.textContent).toBe(' / 3:05.25');
 
     const controls = bar.querySelector('.top-bar__cluster.top-bar__cluster--controls')!;
     expect([...controls.children].map((el) => el.className)).toEqual([

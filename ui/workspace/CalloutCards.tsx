@@ -24,7 +24,7 @@ interface CalloutCardsProps {
 export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps) {
   const byId = new Map(props.markers.map((m) => [m.id, m]));
   return (
-    <>
+    <div class="workspace__cards">
       {props.layouts.map((layout) => {
         const marker = byId.get(layout.id);
         if (marker === undefined) return null;
@@ -43,6 +43,6 @@ export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps)
           />
         );
       })}
-    </>
+    </div>
   );
 });

@@ -16,7 +16,7 @@ interface CueAnchorsProps {
 export const CueAnchors = memo(function CueAnchors(props: CueAnchorsProps) {
   const { handlers } = props;
   return (
-    <>
+    <div class="workspace__anchors">
       {props.layouts.map((l) => {
         let classes = 'marker-anchor';
         if (l.id === props.selectedMarkerId) classes += ' is-selected';
@@ -33,6 +33,6 @@ export const CueAnchors = memo(function CueAnchors(props: CueAnchorsProps) {
           />
         );
       })}
-    </>
+    </div>
   );
 });

@@ -1,4 +1,6 @@
+import { formatClock } from '../lib/clock';
 import { memo } from '../lib/memo';
+import { RunningClock } from '../lib/RunningClock';
 import type { BandGeometry, BarRect } from './geometry';
 import type { CalloutLayout } from './layout';
 
@@ -133,10 +135,11 @@ interface PlayheadLineProps {
 
 /**
  * The dashed playhead, on a layer of its own just above the drawing. The layer is as wide as
- * the stroke and is moved along the area by a transform, so a frame of playback moves one
- * small composited layer and repaints nothing of the drawing below it, however many cues it
- * holds. Its own coordinates are the area's, shifted by x − 1: the line runs at x, dashed from
- * `top` down to `bottom` as it would be inside the drawing.
+ * the stroke and is moved along the area by a transform (the style sheet's, from
+ * --playhead-x), so a frame of playback moves one small layer and repaints nothing of the
+ * drawing below it, however many cues it holds. Its own coordinates are the area's, shifted by
+ * x − 1: the line runs at x, dashed from `top` down to `bottom` as it would be inside the
+ * drawing.
  */
 export function PlayheadLine({ x, top, bottom }: PlayheadLineProps) {
   const half = PLAYHEAD_STROKE / 2;
@@ -146,7 +149,7 @@ export function PlayheadLine({ x, top, bottom }: PlayheadLineProps) {
       aria-hidden="true"
       width={PLAYHEAD_STROKE}
       height={Math.max(bottom, 0)}
-      style={{ transform: `translateX(${x - half}px)` }}
+      style={{ '--playhead-x': `${x - half}px` }}
     >
       <line
         x1={half}
@@ -166,27 +169,30 @@ interface PlayheadLabelProps {
   top: number;
   /** The area's inner width: the chip keeps inside it. */
   width: number;
-  text: string;
+  /** The playhead's time, which the chip shows. */
+  seconds: number;
 }
 
 /**
- * The playhead's time chip. The outer box is a fixed-size (empty), layout-contained layer
- * moved by a transform, so the clock's new text on every frame lays out the chip alone. The
- * chip inside centres on the playhead and slides to stay whole inside the area near either
- * end (the style sheet clamps it with --playhead-left and --playhead-room-right).
+ * The playhead's time chip. The outer box is a fixed-size (empty) layer moved to the playhead
+ * by the style sheet's transform from --playhead-left. The chip inside centres on the playhead
+ * and slides to stay whole inside the area near either end (the style sheet clamps it with
+ * --playhead-left and --playhead-room-right). Its clock turns reels rather than changing text,
+ * so a frame of playback lays out and repaints nothing.
  */
-export function PlayheadLabel({ x, top, width, text }: PlayheadLabelProps) {
+export function PlayheadLabel({ x, top, width, seconds }: PlayheadLabelProps) {
   return (
     <div
       class="workspace__playhead-chip"
       style={{
         top: `${top}px`,
-        transform: `translateX(${x}px)`,
         '--playhead-left': `${x}px`,
         '--playhead-room-right': `${width - x}px`,
       }}
     >
-      <div class="workspace__playhead-label">{text}</div>
+      <div class="workspace__playhead-label" role="timer" aria-label={formatClock(seconds)}>
+        <RunningClock seconds={seconds} />
+      </div>
     </div>
   );
 }

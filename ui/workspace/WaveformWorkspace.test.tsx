@@ -126,23 +126,25 @@ describe('drawing', () => {
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(centre, a))).toEqual([0, 400, 1200, 400]);
     expect(centre!.getAttribute('stroke')).toBe('rgba(255,255,255,0.78)');
     // The playhead is a layer of its own right after the drawing, as wide as its stroke and
-    // moved by a transform: its line runs at x 300 of the area.
+    // moved by the style sheet's transform from --playhead-x: its line runs at x 300 of the area.
     const layer = svg.nextElementSibling as SVGSVGElement & ElementCSSInlineStyle;
     expect(layer.getAttribute('class')).toBe('workspace__playhead');
     expect([num(layer, 'width'), num(layer, 'height')]).toEqual([2, 472]);
-    expect(layer.style.transform).toBe('translateX(299px)');
+    expect(layer.style.getPropertyValue('--playhead-x')).toBe('299px');
     const playhead = layer.querySelector('line')!;
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(playhead, a))).toEqual([1, 328, 1, 472]);
     expect(playhead.getAttribute('stroke-dasharray')).toBe('3 3');
     expect(playhead.getAttribute('stroke-width')).toBe('2');
     expect(playhead.getAttribute('style')).toContain('var(--playhead)');
     const chip = q('.workspace__playhead-chip')!;
-    expect([chip.style.transform, chip.style.top]).toEqual(['translateX(300px)', '300px']);
+    expect(chip.style.top).toBe('300px');
     expect([
       chip.style.getPropertyValue('--playhead-left'),
       chip.style.getPropertyValue('--playhead-room-right'),
     ]).toEqual(['300px', '900px']);
-    expect(chip.querySelector('.workspace__playhead-label')!.textContent).toBe('0:25.00');
+    expect(chip.querySelector('.workspace__playhead-label')!.getAttribute('aria-label')).toBe(
+      '0:25.00',
+    );
   });
 
   it('draws one connector pair and dot per cue, the selected dot larger', () => {
@@ -232,18 +234,18 @@ describe('drawing', () => {
     rerender({ currentTime: 12.5 });
     expect(watcher.takeRecords().concat(changes)).toEqual([]);
     watcher.disconnect();
-    expect(q('.workspace__playhead')!.style.transform).toBe('translateX(149px)');
+    expect(q('.workspace__playhead')!.style.getPropertyValue('--playhead-x')).toBe('149px');
     // The playhead stands on whole pixels: a frame that moves it less than one changes neither
-    // the line nor the chip's place, only the chip's text.
+    // the line nor the chip's place, only the chip's clock.
     const layers = new MutationObserver(() => undefined);
     for (const selector of ['.workspace__playhead', '.workspace__playhead-chip'])
       layers.observe(q(selector)!, { attributes: true });
     rerender({ currentTime: 12.46875 });
     expect(layers.takeRecords()).toEqual([]);
     layers.disconnect();
-    expect(q('.workspace__playhead-label')!.textContent).toBe('0:12.46');
+    expect(q('.workspace__playhead-label')!.getAttribute('aria-label')).toBe('0:12.46');
     rerender({ currentTime: 12.5 });
-    expect(q('.workspace__playhead-label')!.textContent).toBe('0:12.50');
+    expect(q('.workspace__playhead-label')!.getAttribute('aria-label')).toBe('0:12.50');
     // toneColorsFor runs once per card render, so no card rendered again.
     expect(spy).not.toHaveBeenCalled();
     expect(all('.workspace__svg g rect')).toEqual(bars);

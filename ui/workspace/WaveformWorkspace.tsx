@@ -1,5 +1,5 @@
-import { useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
+import { useMemo, useRef, useState } from 'preact/hooks';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { KeysButton, KeysPanel } from './KeysHelp';
@@ -123,7 +123,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           duration={duration}
           handlers={handlers}
         />
-        <PlayheadLabel x={headX} top={band.labelTop} width={W} text={formatClock(currentTime)} />
+        <PlayheadLabel x={headX} top={band.labelTop} width={W} seconds={currentTime} />
         <CalloutCards
           layouts={shown}
           markers={markers}

@@ -109,7 +109,7 @@ describe('arrows, Enter, Delete and Escape', () => {
     await expect.poll(selectedTime).toBe(second);
     await page.keyboard.press('ArrowLeft');
     await expect.poll(selectedTime).toBe(first);
-    await expect(page.locator('.transport__clock').textContent()).resolves.toMatch(
+    await expect(page.locator('.transport__clock').getAttribute('aria-label')).resolves.toMatch(
       new RegExp(`^${first}`),
     );
     await page.keyboard.press('ArrowLeft'); // the first cue: stays

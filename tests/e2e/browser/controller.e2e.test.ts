@@ -59,7 +59,7 @@ async function loadSong(name = 'demo.wav', seconds = 4) {
 describe('loading', () => {
   test('an upload shows the song, its clock and the loaded sentence', async () => {
     await loadSong('First Take.wav', 4.25);
-    await expect(clock().textContent()).resolves.toBe('0:00.00 / 0:04.25');
+    await expect(clock().getAttribute('aria-label')).resolves.toBe('0:00.00 / 0:04.25');
     await expect(page.locator('.transport__meta strong').textContent()).resolves.toBe(
       'First Take.wav',
     );
@@ -145,7 +145,7 @@ describe('loading', () => {
     await banner.waitFor();
     await expect.poll(() => status().textContent()).toBe(WELCOME);
     await expect(page.locator('.transport__meta strong').textContent()).resolves.toBe('keep.wav');
-    await expect(clock().textContent()).resolves.toBe('0:00.00 / 0:03.00');
+    await expect(clock().getAttribute('aria-label')).resolves.toBe('0:00.00 / 0:03.00');
     await expect(page.locator('.primary-button--toolbar').textContent()).resolves.toBe('Replace');
     // The next load clears the banner.
     await loadSong('next.wav', 2);
@@ -171,7 +171,7 @@ describe('Space key', () => {
     await page.keyboard.press('Space');
     await expect.poll(() => playButton().textContent()).toBe('Pause');
     await expect.poll(() => status().textContent()).toBe('Playing tap.wav.');
-    await expect.poll(() => clock().textContent()).not.toMatch(/^0:00\.00/);
+    await expect.poll(() => clock().getAttribute('aria-label')).not.toMatch(/^0:00\.00/);
     await page.keyboard.press('Space');
     await expect.poll(() => playButton().textContent()).toBe('Play');
     await expect(status().textContent()).resolves.toMatch(/^Paused at 0:0\d\.\d\d\.$/);

@@ -54,7 +54,7 @@ describe('QuickNote', () => {
     await page.keyboard.press('Enter');
     await expect.poll(() => status()).toBe('Cue confirmed at 0:05.00.');
     await expect(editor().count()).resolves.toBe(0);
-    await expect(page.locator('.transport__clock').textContent()).resolves.toBe(
+    await expect(page.locator('.transport__clock').getAttribute('aria-label')).resolves.toBe(
       '0:05.00 / 0:20.00',
     );
   });
@@ -209,6 +209,8 @@ test('dragging a dot previews from the new time and parks the song there on rele
   await expect.poll(() => status()).toMatch(/^Cue moved to 0:(09|10)\.\d\d\. Audio stopped\.$/);
   await expect.poll(() => page.locator('.transport__play').textContent()).toBe('Play');
   const moved = (await status())!.match(/(\d:\d\d\.\d\d)/)![1];
-  await expect(page.locator('.transport__clock').textContent()).resolves.toBe(`${moved} / 0:20.00`);
+  await expect(page.locator('.transport__clock').getAttribute('aria-label')).resolves.toBe(
+    `${moved} / 0:20.00`,
+  );
   await expect(page.locator('.marker-callout__time').first().textContent()).resolves.toBe(moved);
 });

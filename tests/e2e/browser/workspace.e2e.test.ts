@@ -135,18 +135,18 @@ test('the playhead chip stays whole inside the area at both ends, opaque over th
     const [c, a] = await Promise.all([chip.boundingBox(), area().boundingBox()]);
     return c!.x >= a!.x + 1 && c!.x + c!.width <= a!.x + a!.width - 1;
   };
-  expect(await chip.textContent()).toBe('0:00.00');
+  expect(await chip.getAttribute('aria-label')).toBe('0:00.00');
   expect(await inside()).toBe(true);
   // Planting moves the playhead to the cue. In the middle the chip is centred on the line.
   await pressBand(0.5);
-  await expect.poll(() => chip.textContent()).toBe('0:50.00');
+  await expect.poll(() => chip.getAttribute('aria-label')).toBe('0:50.00');
   const [c, a] = await Promise.all([chip.boundingBox(), area().boundingBox()]);
   expect(Math.abs(c!.x + c!.width / 2 - (a!.x + a!.width / 2))).toBeLessThan(1.5);
   // At the song's last moment it shifts left to stay whole.
   await pressBackground();
   await pressBackground();
   await pressBand(0.9995);
-  await expect.poll(() => chip.textContent()).toMatch(/^1:39\.9/);
+  await expect.poll(() => chip.getAttribute('aria-label')).toMatch(/^1:39\.9/);
   expect(await inside()).toBe(true);
   const base = await chip.evaluate((e) => getComputedStyle(e).backgroundColor);
   expect(base).toMatch(/^rgb\(/);

@@ -1,0 +1,34 @@
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import { expect, it } from 'vitest';
+import { RunningClock } from './RunningClock';
+
+/** What a reader sees: each reel's digit (the tenth of its reel that shows) and the glyphs between. */
+function shown(root: HTMLElement): string {
+  return [...root.children]
+    .map((glyph) =>
+      glyph.classList.contains('running-clock__digit')
+        ? (glyph as HTMLElement).style.getPropertyValue('--digit')
+        : glyph.textContent,
+    )
+    .join('');
+}
+
+it('shows the clock as reels turned to its digits, the same reels as the time goes on', () => {
+  const root = document.createElement('div');
+  act(() => render(<RunningClock seconds={9.7} />, root));
+  expect(shown(root)).toBe('0:09.69');
+  expect([...root.children].every((glyph) => glyph.getAttribute('aria-hidden') === 'true')).toBe(
+    true,
+  );
+  const reel = root.querySelector('.running-clock__reel')!;
+  expect(reel.textContent!.split('\n')).toEqual(['0', '1', '2', '3', '4', '5', '6', '7', '8', '9']);
+  const hundredths = root.lastElementChild;
+  // The minutes gain a digit on the left; the seconds' and hundredths' reels stay the same
+  // elements, so only their turn changes.
+  act(() => render(<RunningClock seconds={609.75} />, root));
+  expect(shown(root)).toBe('10:09.75');
+  expect(root.lastElementChild).toBe(hundredths);
+  act(() => render(<RunningClock seconds={Number.NaN} />, root));
+  expect(shown(root)).toBe('0:00.00');
+});

@@ -1,0 +1,39 @@
+import { formatClock } from './clock';
+
+/** The ten digits, one per line: a digit's reel. */
+const REEL = '0\n1\n2\n3\n4\n5\n6\n7\n8\n9';
+
+/**
+ * The "m:ss.hh" readout of a clock that changes on every frame of playback, drawn without
+ * changing any text: each digit is a reel of the ten digits in a window one line high, turned
+ * to its digit by a transform, and the colon and point stand still. A new text lays out; in
+ * Chromium any layout is followed by a hit test under the pointer and a paint of the whole
+ * page, every note card included, while a turned reel (see moving-layers.css) moves on the
+ * compositor alone. The glyphs are hidden from assistive technology: the element holding the
+ * clock names it with the same text.
+ */
+export function RunningClock({ seconds }: { seconds: number }) {
+  const glyphs = [...formatClock(seconds)];
+  return (
+    <>
+      {glyphs.map((glyph, i) => {
+        // Keyed from the right, so that the minutes gaining a digit leaves the other reels be.
+        const key = glyphs.length - i;
+        return glyph >= '0' && glyph <= '9' ? (
+          <span
+            key={key}
+            class="running-clock__digit"
+            aria-hidden="true"
+            style={{ '--digit': glyph }}
+          >
+            <span class="running-clock__reel">{REEL}</span>
+          </span>
+        ) : (
+          <span key={key} aria-hidden="true">
+            {glyph}
+          </span>
+        );
+      })}
+    </>
+  );
+}

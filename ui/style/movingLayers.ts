@@ -1,0 +1,15 @@
+/**
+ * Whether the engine hands an animated element's new transform straight to its compositor.
+ * Blink does (for an element with a running or paused transform animation) and is the engine
+ * that names itself in `navigator.userAgentData`. WebKit instead puts every card stacked above
+ * such an element on a compositing layer of its own, hundreds of them, and a playing board
+ * then stalls for seconds a frame; there the moving layers stay plain transforms.
+ */
+export function composesMovingLayers(nav: Navigator): boolean {
+  return 'userAgentData' in nav;
+}
+
+/** Marks the page for moving-layers.css where the engine composes the moving layers. */
+export function markMovingLayers(root: HTMLElement, nav: Navigator): void {
+  if (composesMovingLayers(nav)) root.dataset.movingLayers = 'held';
+}
