@@ -148,6 +148,33 @@ test('the playhead chip stays whole inside the area at both ends, opaque over th
   await pressBand(0.9995);
   await expect.poll(() => chip.getAttribute('aria-label')).toMatch(/^1:39\.9/);
   expect(await inside()).toBe(true);
+  // The chip and the top bar show their clocks as reels, each turned to its digit by a transform
+  // held on Blink's compositor: read back from the turns, they say what their names say.
+  const shown = await page.evaluate(() =>
+    ['.workspace__playhead-label', '.transport__clock'].map((selector) => {
+      const clock = document.querySelector(selector)!;
+      const glyphs = [...clock.children].filter((glyph) => !glyph.textContent!.startsWith(' /'));
+      return {
+        name: clock.getAttribute('aria-label')!.split(' ')[0],
+        turned: glyphs
+          .map((glyph) => {
+            const reel = glyph.querySelector('.running-clock__reel');
+            if (!reel) return glyph.textContent;
+            const style = getComputedStyle(reel);
+            const turn = -new DOMMatrix(style.transform).f / parseFloat(style.lineHeight);
+            // Within a twentieth of a line (the line's height is read back rounded).
+            return Math.abs(turn - Math.round(turn)) < 0.05 ? `${Math.round(turn)}` : `${turn}`;
+          })
+          .join(''),
+        held: [...clock.querySelectorAll('.running-clock__reel')].every(
+          (reel) => getComputedStyle(reel).animationName === 'hold-layer-transform',
+        ),
+      };
+    }),
+  );
+  for (const clock of shown)
+    expect(clock).toEqual({ name: clock.name, turned: clock.name, held: true });
+  expect(shown[0]!.name).toMatch(/^1:39\.9\d$/);
   const base = await chip.evaluate((e) => getComputedStyle(e).backgroundColor);
   expect(base).toMatch(/^rgb\(/);
 });

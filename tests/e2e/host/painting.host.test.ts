@@ -65,12 +65,18 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
     const settings = webProcessSettings(running.app.pid);
     expect(settings.length).toBeGreaterThan(0);
     expect(new Set(settings)).toEqual(new Set([expected]));
-    const look = await waitForPage<{ mark: string | null; blurs: string[]; drift: string }>(
+    const look = await waitForPage<{
+      mark: string | null;
+      movingLayers: string | null;
+      blurs: string[];
+      drift: string;
+    }>(
       running,
       `const panels = [...document.querySelectorAll('.empty-state__panel, .theme-switcher')];
        if (panels.length < 2) return null;
        return {
          mark: document.documentElement.getAttribute('data-compositing'),
+         movingLayers: document.documentElement.dataset.movingLayers ?? null,
          blurs: panels.map((panel) => {
            const style = getComputedStyle(panel);
            return style.backdropFilter || style.webkitBackdropFilter;
@@ -81,6 +87,8 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
     );
     expect(look).toEqual({
       mark: 'processor',
+      // WebKit would put every card above an animated layer on a layer of its own.
+      movingLayers: null,
       blurs: ['none', 'none'],
       drift: expect.stringMatching(/^steps\(12\b/),
     });
