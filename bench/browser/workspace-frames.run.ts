@@ -1,4 +1,4 @@
-// Playback on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, with 0, 500 and 1,000 cues side by side in one run (several rounds, medians), and the ratios to 0 cues; then restoring drafts of 1,000 and 10,000 notes: the time to the first cards and the longest frame while idle and while playing 10,000. Prints figures; asserts nothing about time.
+// Playback on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, with 0, 500 and 1,000 cues side by side in one run (several rounds, medians), and the ratios to 0 cues; then restoring drafts of 1,000 and 10,000 notes: the time to the first cards, and while idle and while playing 10,000 the longest frame, the longest main-thread task and how long after Play the first frame shows the playhead moved. Prints figures; asserts nothing about time.
 import { cpus, loadavg } from 'node:os';
 import { test } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
@@ -151,7 +151,7 @@ function outermost(events: TraceEvent[], group: (e: TraceEvent) => string | unde
  * that paints or runs animation-frame callbacks starts a frame, and all main-thread tasks up to
  * the next such task count towards it (timers, media events and the redraws they cause).
  */
-async function traceFrames(cdp: CDPSession, measureMs: number): Promise<FrameCost[]> {
+async function traceFrames(cdp: CDPSession, measureMs: number): Promise<MainThreadTrace> {
   const events: TraceEvent[] = [];
   cdp.on('Tracing.dataCollected', (data) => {
     events.push(...(data.value as unknown as TraceEvent[]));
@@ -226,7 +226,10 @@ async function traceFrames(cdp: CDPSession, measureMs: number): Promise<FrameCos
     if (frame) frame[PARTS[e.name]!] += cpuMs(e);
   }
   // The last frame is cut off by the end of the trace.
-  return frames.slice(0, -1);
+  return {
+    frames: frames.slice(0, -1),
+    longestTask: Math.max(0, ...tasks.map((task) => (task.dur ?? 0) / 1000)),
+  };
 }
 
 function quantile(values: number[], q: number): number {
@@ -319,31 +322,49 @@ async function openRestored(cueCount: number): Promise<Restored> {
   return { page, cdp, area, cards, firstCards };
 }
 
-/** Plays, traces the main thread for `ms`, pauses; the playhead's clock shows it ran. */
+/**
+ * Plays, waits for a frame that shows the playhead moving (a page still rasterizing its board
+ * draws none until it is done), traces the main thread for `ms`, pauses.
+ */
 async function playAndTrace(restored: Restored, ms: number, scripted = false): Promise<FrameTrace> {
   const { page, cdp } = restored;
   const play = () =>
     scripted
       ? page.evaluate(() => document.querySelector<HTMLButtonElement>('.transport__play')!.click())
       : page.locator('.transport__play').click();
+  const clock = () => page.locator('.workspace__playhead-label').getAttribute('aria-label');
+  const start = Date.now();
+  const clockBefore = await clock();
   await play();
+  await page.waitForFunction(
+    (before) =>
+      document.querySelector('.workspace__playhead-label')?.getAttribute('aria-label') !== before,
+    clockBefore,
+    { timeout: 120_000, polling: 'raf' },
+  );
+  const firstFrame = Date.now() - start;
   await page.waitForTimeout(800);
   // The trace is read after it ends (seconds for a busy page), so the playhead is checked first.
-  const clockBefore = await page.locator('.workspace__playhead-label').getAttribute('aria-label');
-  await page.waitForTimeout(300);
-  const clockAfter = await page.locator('.workspace__playhead-label').getAttribute('aria-label');
-  const frames = await traceFrames(cdp, ms);
+  const clockAfter = await clock();
+  const trace = await traceFrames(cdp, ms);
   await play();
-  return { frames, moved: `${clockBefore} -> ${clockAfter}` };
+  return { ...trace, firstFrame, moved: `${clockBefore} -> ${clockAfter}` };
 }
 
-async function idleTrace(restored: Restored, ms: number): Promise<FrameCost[]> {
+async function idleTrace(restored: Restored, ms: number): Promise<MainThreadTrace> {
   return traceFrames(restored.cdp, ms);
 }
 
-interface FrameTrace {
+interface MainThreadTrace {
   frames: FrameCost[];
-  /** The playhead's clock 0.3 s apart before the trace (equal: the song did not play). */
+  /** The longest main-thread task in the trace, frame or not (a garbage collection, say), ms. */
+  longestTask: number;
+}
+
+interface FrameTrace extends MainThreadTrace {
+  /** From pressing Play to the first frame showing the playhead moved, ms. */
+  firstFrame: number;
+  /** The playhead's clock at Play and 0.8 s after its first move. */
   moved: string;
 }
 
@@ -374,8 +395,8 @@ test(
           ),
         );
         lines.push(
-          `  round ${round + 1}, ${count} cues (${pages[i]!.cards} cards, playhead ${trace.moved} ` +
-            `in 0.3 s): ${summary(trace.frames)}`,
+          `  round ${round + 1}, ${count} cues (${pages[i]!.cards} cards, playhead ${trace.moved}): ` +
+            summary(trace.frames),
         );
       }
     }
@@ -417,7 +438,9 @@ test(
         `  10000 notes, round ${round + 1}: first cards in the document ` +
           `${ms(big.firstCards.inDocument)}, drawn ${ms(big.firstCards.drawn)} (goal <= 3 s), ` +
           `all in the document ${ms(big.firstCards.all)}; ` +
-          `${big.cards} card elements; longest frame idle ${ms(longest(idle))} (goal <= 100 ms)`,
+          `${big.cards} card elements; idle for 2 s: ${idle.frames.length} frames, longest ` +
+          `${ms(longest(idle.frames))} (goal <= 100 ms), longest main-thread task ` +
+          `${ms(idle.longestTask)}`,
       );
       // A page too busy to draw would never let a pointer click through: press Play from a script.
       const playing: FrameTrace | Error = await playAndTrace(big, 3000, true).catch(
@@ -426,8 +449,10 @@ test(
       report(
         playing instanceof Error
           ? `    playing: no figure (${playing.message.split('\n')[0]})`
-          : `    playing: longest frame ${ms(longest(playing.frames))} (goal <= 100 ms; ` +
-              `playhead ${playing.moved}); ${summary(playing.frames)}`,
+          : `    playing: the first frame with the playhead moved ${ms(playing.firstFrame)} ` +
+              `after Play; then longest frame ${ms(longest(playing.frames))} (goal <= 100 ms; ` +
+              `playhead ${playing.moved}), longest main-thread task ` +
+              `${ms(playing.longestTask)}; ${summary(playing.frames)}`,
       );
       await big.page.close();
     }
