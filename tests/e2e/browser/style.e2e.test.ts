@@ -364,6 +364,11 @@ describe('work area and note cards', () => {
       await openStoryboard(page, theme);
       await expect(cardColours(page, 0)).resolves.toEqual({ border: SKY[theme], time: SKY[theme] });
       expect((await cardColours(page, 1)).border).toBe(NEUTRAL_BORDER[theme]);
+      // Cards may lie over one another: the theme's surface lies over an opaque base, so the
+      // note of the card below never shows through (the future theme's surface is translucent).
+      await expect(styleOf(page, '.marker-callout__frame', ['background-color'])).resolves.toEqual({
+        'background-color': 'rgb(0, 0, 0)',
+      });
     });
   });
 
@@ -447,8 +452,14 @@ describe('work area and note cards', () => {
         { visible: true, active: true, outline: 'solid 2px', fill: 'rgb(255, 157, 197)' },
       ]);
       await expect(
-        styleOf(page, '.marker-callout__tone-popover', ['grid-template-columns']),
-      ).resolves.toEqual({ 'grid-template-columns': '16px 16px 16px' });
+        styleOf(page, '.marker-callout__tone-popover', [
+          'grid-template-columns',
+          'background-color',
+        ]),
+      ).resolves.toEqual({
+        'grid-template-columns': '16px 16px 16px',
+        'background-color': 'rgb(0, 0, 0)',
+      });
     });
   });
 
