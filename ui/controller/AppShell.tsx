@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { WaveformWorkspace } from '../workspace/WaveformWorkspace';
 import { AutosaveController } from './autosave/autosaveController';
 import { readClickModePreference, readThemePreference } from './autosave/preferences';
@@ -20,6 +20,7 @@ import {
   type InstallPlatform,
 } from './install';
 import { failureMessage } from '../lib/failure';
+import { differsBeyondTime, playheadTimeOf } from './playheadTime';
 import { ShellController, type ShellDeps } from './shellController';
 import { initialState, type AppState } from './state';
 import { TopBar } from '../screens/TopBar';
@@ -35,12 +36,22 @@ function startingState(): AppState {
   return initialState(readThemePreference(), readClickModePreference(), installed);
 }
 
-/** The state of the store, redrawn after every update that changed it. */
+/**
+ * The state of the store, redrawn after every update that changed more than the playhead's
+ * time (the views that show the time follow it themselves; the `currentTime` seen here may be
+ * older).
+ */
 function useStoreState(controller: ShellController): AppState {
   const [state, setState] = useState(() => controller.store.getState());
+  const shown = useRef(state);
   useLayoutEffect(() => {
-    setState(controller.store.getState());
-    return controller.store.subscribe(setState);
+    const follow = (next: AppState) => {
+      if (!differsBeyondTime(shown.current, next)) return;
+      shown.current = next;
+      setState(next);
+    };
+    follow(controller.store.getState());
+    return controller.store.subscribe(follow);
   }, [controller]);
   return state;
 }
@@ -52,6 +63,7 @@ export function AppShell(props: AppShellProps) {
     typeof location === 'undefined' ? null : readInstallPlatform(location.search),
   );
   const state = useStoreState(controller);
+  const [playhead] = useState(() => playheadTimeOf(controller.store));
 
   const [autosave] = useState(
     () => new AutosaveController(controller.store, controller.installObjectUrl),
@@ -129,7 +141,7 @@ export function AppShell(props: AppShellProps) {
             autosaveText={autosaveText(state)}
             canNukeNotes={canNukeNotes(state)}
             clickMode={state.clickMode}
-            currentTime={state.currentTime}
+            playhead={playhead}
             isLoadingAudio={state.isLoadingAudio}
             isPlaying={state.isPlaying}
             markerCount={markerCount(state)}
@@ -147,7 +159,7 @@ export function AppShell(props: AppShellProps) {
           />
           <WaveformWorkspace
             clickMode={state.clickMode}
-            currentTime={state.currentTime}
+            playhead={playhead}
             duration={audio.duration}
             peaks={audio.peaks}
             markers={state.markers}

@@ -1,4 +1,5 @@
 import { formatClock } from '../lib/clock';
+import { usePlayheadTime, type PlayheadTime } from '../lib/playheadTime';
 import { RunningClock } from '../lib/RunningClock';
 import { MoreMenu } from './MoreMenu';
 import { ClickModeSwitcher, ThemeSwitcher } from './Switchers';
@@ -10,6 +11,21 @@ const EXPORT_BUTTONS: readonly { format: ExportFormat; label: string }[] = [
   { format: 'excel', label: 'Excel' },
   { format: 'capcut', label: 'CapCut' },
 ];
+
+/** "time / length": the time turns reels, drawn again on each change of the time alone. */
+function TransportClock({ playhead, duration }: { playhead: PlayheadTime; duration: number }) {
+  const seconds = usePlayheadTime(playhead);
+  return (
+    <span
+      class="transport__clock"
+      role="timer"
+      aria-label={`${formatClock(seconds)} / ${formatClock(duration)}`}
+    >
+      <RunningClock seconds={seconds} />
+      <span aria-hidden="true">{` / ${formatClock(duration)}`}</span>
+    </span>
+  );
+}
 
 /** The toolbar above the workspace: transport, settings, exports, Nuke, and the status rail. */
 export function TopBar(props: TopBarProps) {
@@ -31,14 +47,7 @@ export function TopBar(props: TopBarProps) {
             <div class="transport__meta">
               <strong title={props.audioFileName}>{props.audioFileName}</strong>
               <div class="transport__subline">
-                <span
-                  class="transport__clock"
-                  role="timer"
-                  aria-label={`${formatClock(props.currentTime)} / ${formatClock(props.audioDuration)}`}
-                >
-                  <RunningClock seconds={props.currentTime} />
-                  <span aria-hidden="true">{` / ${formatClock(props.audioDuration)}`}</span>
-                </span>
+                <TransportClock playhead={props.playhead} duration={props.audioDuration} />
               </div>
             </div>
           </div>

@@ -6,6 +6,7 @@ import { NUKE_CONFIRM_TEXTS } from './confirmTexts';
 import { EmptyState } from './EmptyState';
 import { ErrorBanner } from './ErrorBanner';
 import { TopBar } from './TopBar';
+import { settablePlayheadTime } from '../testing/playheadTime';
 import type { EmptyStateProps, TopBarProps } from './viewProps';
 
 const host = document.createElement('div');
@@ -49,7 +50,7 @@ function topBarProps(overrides: Partial<TopBarProps> = {}): TopBarProps {
     autosaveText: 'Auto-save arms after a little more work.',
     canNukeNotes: true,
     clickMode: 'normal',
-    currentTime: 9.7,
+    playhead: settablePlayheadTime(9.7),
     isLoadingAudio: false,
     isPlaying: false,
     markerCount: 3,

@@ -1,5 +1,6 @@
 import type { ConfirmTexts } from './confirmTexts';
 import type { TimecodeSettings } from '../export/timecode';
+import type { PlayheadTime } from '../lib/playheadTime';
 import type { ClickMode, ExportFormat, MarkerFormat, Theme } from '../model/types';
 
 /** The start panel's install hint: a title and a detail line. */
@@ -14,7 +15,8 @@ export interface TopBarProps {
   autosaveText: string;
   canNukeNotes: boolean;
   clickMode: ClickMode;
-  currentTime: number;
+  /** The playhead's time, which the clock follows on its own. */
+  playhead: PlayheadTime;
   isLoadingAudio: boolean;
   isPlaying: boolean;
   markerCount: number;

@@ -2,6 +2,7 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cue } from '../testing/fixtures';
 import { manualFrames, mount, placeAt, pointer } from '../testing/dom';
+import { settablePlayheadTime } from '../testing/playheadTime';
 import { WaveformWorkspace } from './WaveformWorkspace';
 import type { WaveformWorkspaceProps } from './workspaceProps';
 
@@ -32,16 +33,20 @@ const round = (n: number) => Math.round(n * 1e9) / 1e9;
  * The workspace in an area whose inner box is W × H and whose outer box (1 px border) sits at
  * (100, 50) on screen. Band geometry for H = 800: top 346, height 108.
  */
-function setup(extra: Partial<WaveformWorkspaceProps> = {}, W = 1200, H = 800) {
+/** Props of the work area, and the playhead's time (moved, as the store does, without them). */
+type SetupProps = Partial<WaveformWorkspaceProps> & { currentTime?: number };
+
+function setup({ currentTime = 0, ...extra }: SetupProps = {}, W = 1200, H = 800) {
   const calls: Calls = [];
   // Fractions come from screen positions; compare them to 9 decimals.
   const record =
     (name: string) =>
     (...args: unknown[]) =>
       calls.push([name, ...args.map((a) => (typeof a === 'number' ? round(a) : a))]);
+  const time = settablePlayheadTime(currentTime);
   const props: WaveformWorkspaceProps = {
     clickMode: 'quick',
-    currentTime: 0,
+    playhead: time,
     duration: 100,
     peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + (i % 20) / 20),
     markers: [],
@@ -82,7 +87,10 @@ function setup(extra: Partial<WaveformWorkspaceProps> = {}, W = 1200, H = 800) {
     q,
     all,
     observer,
-    rerender(next: Partial<WaveformWorkspaceProps>) {
+    /** Moves the playhead (the time alone) or draws the area again with changed props. */
+    rerender({ currentTime: nextTime, ...next }: SetupProps) {
+      if (nextTime !== undefined) act(() => time.set(nextTime));
+      if (Object.keys(next).length === 0) return;
       Object.assign(props, next);
       view.update(<WaveformWorkspace {...props} />);
     },
@@ -474,8 +482,8 @@ describe('a board of many notes', () => {
     expect(counts()).toEqual([152, 152, 152]);
     expect(all('.marker-callout.is-selected')).toHaveLength(1);
     expect(all('.marker-callout__editor')).toHaveLength(1);
-    // A render before the frame (the playhead moving, say) keeps the first share.
-    rerender({ currentTime: 3 });
+    // A render before the frame (the click mode changing, say) keeps the first share.
+    rerender({ clickMode: 'normal' });
     expect(counts()).toEqual([152, 152, 152]);
     frames.run();
     expect(counts()).toEqual([400, 400, 400]);

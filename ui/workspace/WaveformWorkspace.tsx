@@ -3,7 +3,7 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { KeysButton, KeysPanel } from './KeysHelp';
-import { barCount, barRects, bandGeometry, onPixelGrid, playheadX } from './geometry';
+import { barCount, barRects, bandGeometry } from './geometry';
 import { layoutCallouts, type CalloutLayout } from './layout';
 import { downsamplePeaks } from '../audio/peaks';
 import { fractionFromPointer } from './pointer';
@@ -12,7 +12,8 @@ import { reuseUnchangedLayouts } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';
 import { useAreaSize } from './useAreaSize';
 import { useRevealedCount } from './useRevealedCount';
-import { PlayheadLabel, PlayheadLine, WaveformDrawing } from './WaveformDrawing';
+import { MovingPlayheadLabel, MovingPlayheadLine } from './Playhead';
+import { WaveformDrawing } from './WaveformDrawing';
 import type { WaveformWorkspaceProps, WorkspaceView } from './workspaceProps';
 
 export const PLAY_MODE_HINT =
@@ -27,11 +28,11 @@ export const FOOTER_HINT =
  * The work area: the song's waveform band, the playhead, a dot and connector per cue, the note
  * cards, and the hint and footer rows. Presses in the band plant or jump; dragging a dot
  * re-times its cue. While the song plays only the playhead line and its label change per frame:
- * each is a layer of its own moved by a transform, and every other part is memoised on its
- * real inputs, so a frame costs the same whatever the number of cues.
+ * each follows the playhead's time on its own and is a layer moved by a transform, and the
+ * area itself is not drawn again, so a frame costs the same whatever the number of cues.
  */
 export function WaveformWorkspace(props: WaveformWorkspaceProps) {
-  const { clickMode, currentTime, duration, peaks, markers } = props;
+  const { clickMode, duration, peaks, markers } = props;
   const areaRef = useRef<HTMLDivElement>(null);
   const { width: W, height: H } = useAreaSize(areaRef);
   const band = useMemo(() => bandGeometry(H), [H]);
@@ -90,9 +91,6 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     }
   });
 
-  const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
-  const headX = onPixelGrid(playheadX(currentTime, duration, W), pixelRatio);
-
   return (
     <section class="workspace-shell">
       <div
@@ -114,7 +112,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           layouts={shown}
           selectedMarkerId={props.selectedMarkerId}
         />
-        <PlayheadLine x={headX} top={band.playheadTop} bottom={band.playheadBottom} />
+        <MovingPlayheadLine playhead={props.playhead} duration={duration} width={W} band={band} />
         <CueAnchors
           layouts={shown}
           selectedMarkerId={props.selectedMarkerId}
@@ -123,7 +121,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           duration={duration}
           handlers={handlers}
         />
-        <PlayheadLabel x={headX} top={band.labelTop} width={W} seconds={currentTime} />
+        <MovingPlayheadLabel playhead={props.playhead} duration={duration} width={W} band={band} />
         <CalloutCards
           layouts={shown}
           markers={markers}

@@ -1,10 +1,12 @@
+import type { PlayheadTime } from '../lib/playheadTime';
 import type { ClickMode, Marker, Theme } from '../model/types';
 import type { BandGeometry } from './geometry';
 import type { WorkspaceActions } from './workspaceActions';
 
 export interface WaveformWorkspaceProps {
   clickMode: ClickMode;
-  currentTime: number;
+  /** The playhead's time, which the playhead line and its chip follow on their own. */
+  playhead: PlayheadTime;
   duration: number;
   peaks: readonly number[];
   markers: readonly Marker[];

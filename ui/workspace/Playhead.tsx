@@ -1,0 +1,30 @@
+import { usePlayheadTime, type PlayheadTime } from '../lib/playheadTime';
+import { onPixelGrid, playheadX, type BandGeometry } from './geometry';
+import { PlayheadLabel, PlayheadLine } from './WaveformDrawing';
+
+interface PlayheadProps {
+  playhead: PlayheadTime;
+  duration: number;
+  /** The area's inner width. */
+  width: number;
+  band: BandGeometry;
+}
+
+/** The playhead's time and its x in the area, on whole device pixels. */
+function usePlayheadPlace({ playhead, duration, width }: PlayheadProps) {
+  const seconds = usePlayheadTime(playhead);
+  const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
+  return { seconds, x: onPixelGrid(playheadX(seconds, duration, width), pixelRatio) };
+}
+
+/** The playhead line where the time is; drawn again on each change of the time alone. */
+export function MovingPlayheadLine(props: PlayheadProps) {
+  const { x } = usePlayheadPlace(props);
+  return <PlayheadLine x={x} top={props.band.playheadTop} bottom={props.band.playheadBottom} />;
+}
+
+/** The playhead's time chip where the time is; drawn again on each change of the time alone. */
+export function MovingPlayheadLabel(props: PlayheadProps) {
+  const { x, seconds } = usePlayheadPlace(props);
+  return <PlayheadLabel x={x} top={props.band.labelTop} width={props.width} seconds={seconds} />;
+}
