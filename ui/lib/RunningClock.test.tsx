@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { expect, it } from 'vitest';
+import { formatClock } from './clock';
 import { RunningClock } from './RunningClock';
 
 /** What a reader sees: each reel's digit (the tenth of its reel that shows) and the glyphs between. */
@@ -16,7 +17,7 @@ function shown(root: HTMLElement): string {
 
 it('shows the clock as reels turned to its digits, the same reels as the time goes on', () => {
   const root = document.createElement('div');
-  act(() => render(<RunningClock seconds={9.7} />, root));
+  act(() => render(<RunningClock text={formatClock(9.7)} />, root));
   expect(shown(root)).toBe('0:09.69');
   expect([...root.children].every((glyph) => glyph.getAttribute('aria-hidden') === 'true')).toBe(
     true,
@@ -26,9 +27,9 @@ it('shows the clock as reels turned to its digits, the same reels as the time go
   const hundredths = root.lastElementChild;
   // The minutes gain a digit on the left; the seconds' and hundredths' reels stay the same
   // elements, so only their turn changes.
-  act(() => render(<RunningClock seconds={609.75} />, root));
+  act(() => render(<RunningClock text={formatClock(609.75)} />, root));
   expect(shown(root)).toBe('10:09.75');
   expect(root.lastElementChild).toBe(hundredths);
-  act(() => render(<RunningClock seconds={Number.NaN} />, root));
+  act(() => render(<RunningClock text={formatClock(Number.NaN)} />, root));
   expect(shown(root)).toBe('0:00.00');
 });

@@ -1,19 +1,18 @@
-import { formatClock } from './clock';
-
 /** The ten digits, one per line: a digit's reel. */
 const REEL = '0\n1\n2\n3\n4\n5\n6\n7\n8\n9';
 
 /**
- * The "m:ss.hh" readout of a clock that changes on every frame of playback, drawn without
+ * The "m:ss.hh" readout (`formatClock`'s text) of a clock that changes on every frame of
+ * playback, drawn without
  * changing any text: each digit is a reel of the ten digits in a window one line high, turned
  * to its digit by a transform, and the colon and point stand still. A new text lays out; in
  * Chromium any layout is followed by a hit test under the pointer and a paint of the whole
  * page, every note card included, while a turned reel (see moving-layers.css) moves on the
  * compositor alone. The glyphs are hidden from assistive technology: the element holding the
- * clock names it with the same text.
+ * clock names it with the same text, formatted once for both.
  */
-export function RunningClock({ seconds }: { seconds: number }) {
-  const glyphs = [...formatClock(seconds)];
+export function RunningClock({ text }: { text: string }) {
+  const glyphs = [...text];
   return (
     <>
       {glyphs.map((glyph, i) => {

@@ -14,15 +14,12 @@ const EXPORT_BUTTONS: readonly { format: ExportFormat; label: string }[] = [
 
 /** "time / length": the time turns reels, drawn again on each change of the time alone. */
 function TransportClock({ playhead, duration }: { playhead: PlayheadTime; duration: number }) {
-  const seconds = usePlayheadTime(playhead);
+  const time = formatClock(usePlayheadTime(playhead));
+  const length = formatClock(duration);
   return (
-    <span
-      class="transport__clock"
-      role="timer"
-      aria-label={`${formatClock(seconds)} / ${formatClock(duration)}`}
-    >
-      <RunningClock seconds={seconds} />
-      <span aria-hidden="true">{` / ${formatClock(duration)}`}</span>
+    <span class="transport__clock" role="timer" aria-label={`${time} / ${length}`}>
+      <RunningClock text={time} />
+      <span aria-hidden="true">{` / ${length}`}</span>
     </span>
   );
 }

@@ -181,6 +181,7 @@ interface PlayheadLabelProps {
  * so a frame of playback lays out and repaints nothing.
  */
 export function PlayheadLabel({ x, top, width, seconds }: PlayheadLabelProps) {
+  const text = formatClock(seconds);
   return (
     <div
       class="workspace__playhead-chip"
@@ -190,8 +191,8 @@ export function PlayheadLabel({ x, top, width, seconds }: PlayheadLabelProps) {
         '--playhead-room-right': `${width - x}px`,
       }}
     >
-      <div class="workspace__playhead-label" role="timer" aria-label={formatClock(seconds)}>
-        <RunningClock seconds={seconds} />
+      <div class="workspace__playhead-label" role="timer" aria-label={text}>
+        <RunningClock text={text} />
       </div>
     </div>
   );
