@@ -1,5 +1,5 @@
-import { formatClock } from '../lib/clock';
 import { useMemo, useRef, useState } from 'preact/hooks';
+import { formatClock } from '../lib/clock';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { KeysButton, KeysPanel } from './KeysHelp';
