@@ -15,7 +15,8 @@
 // Beside them, in the same run and taking turns, a bare WebKitGTK window's exec → load event
 // (bench/start-up/bare-webkit.cpp), the floor the board on screen is compared with. Both are
 // measured twice: as a first start (empty caches, as after installing) and as a later start
-// (with the caches an earlier start left, as on every start after the first).
+// (with the caches an earlier start that restored the same board left, as on every start after
+// the first).
 // Prints figures only; asserts nothing.
 import { spawn, type ChildProcess } from 'node:child_process';
 import {
@@ -31,7 +32,7 @@ import {
 import { join, relative } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, stopAll, track, type AppProcess } from '../tests/e2e/host/support/app-process';
-import { quitApp, startApp } from '../tests/e2e/host/support/launch';
+import { quitApp, settlePlayer, startApp, waitForPage } from '../tests/e2e/host/support/launch';
 import { REPO_ROOT } from '../tests/e2e/host/support/paths';
 import { makeProfile, type Profile } from '../tests/e2e/host/support/profile';
 import {
@@ -363,6 +364,11 @@ function copyCaches(from: string, to: string): void {
   cpSync(from, to, { recursive: true, filter: (source) => !lstatSync(source).isSocket() });
 }
 
+/** Page script: true once the restored board's cards and its song are in the page. */
+const BOARD_RESTORED = `
+  return document.querySelectorAll('.marker-callout').length >= ${NOTE_COUNT} &&
+    Boolean(document.querySelector('audio')?.getAttribute('src'));`;
+
 type Mode = 'first start, empty caches' | 'later start, caches of an earlier start';
 const MODES: Mode[] = ['first start, empty caches', 'later start, caches of an earlier start'];
 
@@ -375,6 +381,13 @@ beforeAll(async () => {
   const running = await startApp(seeded, BINARIES[0]!);
   await running.channel.run(SEED_RESTORED_BOARD, 120_000);
   await quitApp(running);
+  // The earlier start a later start follows: it restores the board and gives the player its song,
+  // so the caches hold what such a start leaves (the media framework's plugin registry above all,
+  // whose scan otherwise falls on the measured start).
+  const earlier = await startApp(seeded, BINARIES[0]!);
+  await waitForPage(earlier, BOARD_RESTORED, 60_000);
+  await settlePlayer(earlier);
+  await quitApp(earlier);
   bareWarm = makeProfile('start-bare-warm');
   await startBareWindow(bareWarm);
 }, 300_000);
