@@ -293,7 +293,10 @@ async function openRestored(cueCount: number): Promise<Restored> {
   await page.goto(served.url);
   await seedDraft(page, cueCount);
   const restored = async () => {
-    await page.reload();
+    // A new document, as at a start: reloading over the board just drawn would count taking down
+    // its thousands of cards in the new document's time.
+    await page.goto('about:blank');
+    await page.goto(served.url);
     await page.locator('.workspace__svg').waitFor({ timeout: 120_000 });
     // Without a GPU, Chromium blurs the backdrops of the work area and the top bar in software
     // on every frame, which leaves a handful of frames per second and says nothing about the

@@ -469,6 +469,17 @@ describe('a board of many notes', () => {
     elements.map((card) => card.querySelector('.marker-callout__time')!.textContent);
   const many = (count: number) =>
     Array.from({ length: count }, (_, i) => cue(`m${String(i).padStart(3, '0')}`, i / 5));
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+  /** The tasks queued by the frame just run (they run after the page has drawn it). */
+  const afterFrame = () =>
+    act(() => {
+      vi.runOnlyPendingTimers();
+    });
 
   it('shows its first cards a frame before the rest, the selected and edited ones at once', () => {
     const markers = many(400);
@@ -485,9 +496,13 @@ describe('a board of many notes', () => {
     // A render before the frame (the click mode changing, say) keeps the first share.
     rerender({ clickMode: 'normal' });
     expect(counts()).toEqual([152, 152, 152]);
+    // The frame that shows the first share draws it alone: the rest come after it.
     frames.run();
+    expect(counts()).toEqual([152, 152, 152]);
+    afterFrame();
     expect(counts()).toEqual([400, 400, 400]);
     expect(frames.pending).toBe(0);
+    expect(vi.getTimerCount()).toBe(0);
     // Stacked in time order, as if they had all come at once.
     const shownOrder = ids(all('.marker-callout'));
     expect(shownOrder).toEqual(
@@ -498,7 +513,10 @@ describe('a board of many notes', () => {
   it('shows a note added to a full board at once, and stops revealing when unmounted', () => {
     const markers = many(400);
     const { all, rerender, view } = setup({ markers });
-    while (frames.pending > 0) frames.run();
+    while (frames.pending > 0) {
+      frames.run();
+      afterFrame();
+    }
     rerender({ markers: [...markers, cue('late', 79.9)] });
     expect(all('.marker-callout')).toHaveLength(401);
     expect(frames.pending).toBe(0);
@@ -508,5 +526,13 @@ describe('a board of many notes', () => {
     expect(all('.marker-callout')).toHaveLength(150);
     view.unmount();
     expect(frames.pending).toBe(0);
+  });
+
+  it('drops the rest when unmounted between the frame and the task after it', () => {
+    const { view } = setup({ markers: many(400) });
+    frames.run();
+    expect(vi.getTimerCount()).toBe(1);
+    view.unmount();
+    expect(vi.getTimerCount()).toBe(0);
   });
 });

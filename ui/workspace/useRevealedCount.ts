@@ -1,10 +1,14 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { cardsToShow } from './revealPace';
 
 /**
  * How many of `total` cards to show now. When many more are due than were shown, the first share
- * is shown at once and all of them from the next animation frame on; renders in between keep the
- * first share.
+ * is shown at once and all of them once a frame has been drawn with it; renders in between keep
+ * the first share. The rest wait for a drawn frame, not for the next animation frame: the page's
+ * effects may run before the frame that shows the first share (they do when that frame is late),
+ * and the rest rendered at the start of that very frame would be drawn in it, with the first
+ * share never on screen alone.
  */
 export function useRevealedCount(total: number): number {
   const shown = useRef(0);
@@ -20,11 +24,10 @@ export function useRevealedCount(total: number): number {
   shown.current = count;
   useEffect(() => {
     if (count >= total) return undefined;
-    const frame = requestAnimationFrame(() => {
+    return afterFrameDrawn(() => {
       frameCame.current = true;
       rerender((n) => n + 1);
     });
-    return () => cancelAnimationFrame(frame);
   }, [count, total]);
   return count;
 }
