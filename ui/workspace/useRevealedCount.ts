@@ -13,19 +13,19 @@ import { cardsToShow } from './revealPace';
 export function useRevealedCount(total: number): number {
   const shown = useRef(0);
   const waiting = useRef(false);
-  const frameCame = useRef(false);
+  const frameDrawn = useRef(false);
   const [, rerender] = useState(0);
   let count: number;
-  if (frameCame.current) count = total;
+  if (frameDrawn.current) count = total;
   else if (waiting.current) count = Math.min(shown.current, total);
   else count = cardsToShow(shown.current, total);
-  frameCame.current = false;
+  frameDrawn.current = false;
   waiting.current = count < total;
   shown.current = count;
   useEffect(() => {
     if (count >= total) return undefined;
     return afterFrameDrawn(() => {
-      frameCame.current = true;
+      frameDrawn.current = true;
       rerender((n) => n + 1);
     });
   }, [count, total]);
