@@ -44,7 +44,7 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
   const running = await startApp(profile, BINARY);
   await waitForPage(
     running,
-    `const cards = document.querySelectorAll('.marker-callout').length;
+    `const cards = document.querySelectorAll('.workspace__connectors > g').length;
      return !!document.querySelector('.workspace__svg') && cards >= ${Math.min(cueCount, 1)};`,
     60_000,
   );
@@ -104,7 +104,7 @@ const PLAY_AND_RECORD = `
     elapsed: times[times.length - 1] - recordFrom,
     played: to - from,
     area: Math.round(box.width - 2) + ' x ' + Math.round(box.height - 2),
-    cards: document.querySelectorAll('.marker-callout').length,
+    cards: document.querySelectorAll('.workspace__connectors > g').length,
   };`;
 
 interface Recorded {

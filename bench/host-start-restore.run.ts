@@ -366,7 +366,7 @@ function copyCaches(from: string, to: string): void {
 
 /** Page script: true once the restored board's cards and its song are in the page. */
 const BOARD_RESTORED = `
-  return document.querySelectorAll('.marker-callout').length >= ${NOTE_COUNT} &&
+  return document.querySelectorAll('.workspace__connectors > g').length >= ${NOTE_COUNT} &&
     Boolean(document.querySelector('audio')?.getAttribute('src'));`;
 
 type Mode = 'first start, empty caches' | 'later start, caches of an earlier start';

@@ -76,7 +76,7 @@ export function waitForSettledSaveScript(quietMs: number, timeoutMs: number): st
       last = text;
       since = Date.now();
     }
-    const cards = document.querySelectorAll('.marker-callout').length;
+    const cards = document.querySelectorAll('.workspace__connectors > g').length;
     if (cards >= ${SEED_NOTE_COUNT} && text.startsWith('Auto-saved') && Date.now() - since >= ${quietMs}) {
       return text;
     }

@@ -246,7 +246,23 @@ function summary(frames: FrameCost[]): string {
     `p95 ${quantile(totals, 0.95).toFixed(2)} ms, max ${Math.max(...totals, 0).toFixed(2)} ms; ` +
     `mean per frame: script ${mean((f) => f.script)}, style+layout ${mean((f) => f.layout)}, ` +
     `hit tests ${mean((f) => f.hitTest)}, paint ${mean((f) => f.paint)}, ` +
-    `layerize+commit ${mean((f) => f.layers)} ms`
+    `layerize+commit ${mean((f) => f.layers)} ms; ${partsOfLongest(frames)}`
+  );
+}
+
+/** The parts of the longest frame, and what is left of it (a garbage collection, say). */
+function partsOfLongest(frames: FrameCost[]): string {
+  const longest = frames.reduce<FrameCost | undefined>(
+    (most, f) => (most === undefined || f.total > most.total ? f : most),
+    undefined,
+  );
+  if (longest === undefined) return 'no frames';
+  const { total, script, layout, hitTest, paint, layers } = longest;
+  const other = total - script - layout - hitTest - paint - layers;
+  return (
+    `longest frame: script ${script.toFixed(2)}, style+layout ${layout.toFixed(2)}, ` +
+    `hit tests ${hitTest.toFixed(2)}, paint ${paint.toFixed(2)}, ` +
+    `layerize+commit ${layers.toFixed(2)}, other ${other.toFixed(2)} ms`
   );
 }
 
@@ -275,10 +291,13 @@ interface Restored {
   page: Page;
   cdp: CDPSession;
   area: { width: number; height: number };
+  /** Card and dot elements in the document (those wholly covered by others are left out). */
   cards: number;
+  dots: number;
   /**
    * From navigation to the first card in the document, to the frame after it drawn, and to
-   * every card in the document (a board of many notes joins the area a frame's share at a time).
+   * every cue's connector in the document (a board of many notes joins the area a frame's share
+   * at a time).
    */
   firstCards: { inDocument: number; drawn: number; all: number };
 }
@@ -308,8 +327,9 @@ async function openRestored(cueCount: number): Promise<Restored> {
         (window as unknown as { __firstCards: Promise<{ inDocument: number; drawn: number }> })
           .__firstCards,
     );
+    // Every cue shown has its connector; cards wholly covered by others are left out.
     await page.waitForFunction(
-      (count) => document.querySelectorAll('.marker-callout').length >= count,
+      (count) => document.querySelectorAll('.workspace__connectors > g').length >= count,
       cueCount,
       { timeout: 600_000, polling: 100 },
     );
@@ -320,9 +340,10 @@ async function openRestored(cueCount: number): Promise<Restored> {
   // Start again at the final size, so the redraw after the resize cannot reach the trace.
   const firstCards = await restored();
   const cards = await page.locator('.marker-callout').count();
+  const dots = await page.locator('.marker-anchor').count();
   const cdp = await page.context().newCDPSession(page);
   await page.waitForTimeout(1000);
-  return { page, cdp, area, cards, firstCards };
+  return { page, cdp, area, cards, dots, firstCards };
 }
 
 /**
@@ -441,7 +462,7 @@ test(
         `  10000 notes, round ${round + 1}: first cards in the document ` +
           `${ms(big.firstCards.inDocument)}, drawn ${ms(big.firstCards.drawn)} (goal <= 3 s), ` +
           `all in the document ${ms(big.firstCards.all)}; ` +
-          `${big.cards} card elements; idle for 2 s: ${idle.frames.length} frames, longest ` +
+          `${big.cards} card and ${big.dots} dot elements; idle for 2 s: ${idle.frames.length} frames, longest ` +
           `${ms(longest(idle.frames))} (goal <= 100 ms), longest main-thread task ` +
           `${ms(idle.longestTask)}`,
       );

@@ -110,7 +110,7 @@ export const BOARD_PROBE = `(() => {
   else addEventListener('load', loaded, { once: true });
   let done = false;
   const check = () => {
-    if (done || document.querySelectorAll('.marker-callout').length < ${NOTE_COUNT}) return;
+    if (done || document.querySelectorAll('.workspace__connectors > g').length < ${NOTE_COUNT}) return;
     done = true;
     observer.disconnect();
     const square = document.createElement('div');

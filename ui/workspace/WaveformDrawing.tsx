@@ -40,7 +40,7 @@ export const CueConnectors = memo(function CueConnectors({
   selectedMarkerId,
 }: CueConnectorsProps) {
   return (
-    <g>
+    <g class="workspace__connectors">
       {layouts.map((l) => {
         const edge = l.align === 'right' ? l.bubbleLeft : l.bubbleLeft + l.bubbleWidth;
         return (

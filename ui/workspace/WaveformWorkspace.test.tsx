@@ -462,6 +462,28 @@ describe('cards', () => {
     expect(cards[1]).toBe(cardA);
     expect(cards[1]!.querySelector('.marker-callout__time')!.textContent).toBe('1:20.00');
   });
+
+  it('leaves out cards and dots wholly covered by later ones, but not the selected or edited', () => {
+    // Seven notes at one time: five cards take the five lanes, the last two pile on the first.
+    const markers = [...'abcdefg'].map((id) => cue(id, 10, { note: id }));
+    const { all, rerender } = setup({ markers });
+    const shown = () => ({
+      cards: all('.marker-callout')
+        .map(
+          (card) =>
+            card.querySelector('textarea')?.value ??
+            card.querySelector('.marker-callout__preview')!.textContent,
+        )
+        .join(''),
+      dots: all('.marker-anchor').map((dot) => dot.classList.contains('is-selected')),
+      connectors: all('.workspace__svg g g').length,
+    });
+    expect(shown()).toEqual({ cards: 'bcdeg', dots: [false], connectors: 7 });
+    rerender({ selectedMarkerId: 'a' });
+    expect(shown()).toEqual({ cards: 'abcdeg', dots: [true, false], connectors: 7 });
+    rerender({ selectedMarkerId: null, editingMarkerId: 'f' });
+    expect(shown()).toEqual({ cards: 'bcdefg', dots: [false], connectors: 7 });
+  });
 });
 
 describe('a board of many notes', () => {
@@ -484,23 +506,20 @@ describe('a board of many notes', () => {
   it('shows its first cards a frame before the rest, the selected and edited ones at once', () => {
     const markers = many(400);
     const { all, rerender } = setup({ markers, selectedMarkerId: 'm350', editingMarkerId: 'm399' });
-    const counts = () =>
-      [
-        '.marker-callout',
-        '.marker-anchor',
-        '.workspace__svg g g', // a connector and dot per cue
-      ].map((selector) => all(selector).length);
-    expect(counts()).toEqual([152, 152, 152]);
+    // A connector and dot per cue shown; the cards and dots wholly covered in the pile are left
+    // out of the document (the next test), so they are counted by their connectors.
+    const counts = () => all('.workspace__svg g g').length;
+    expect(counts()).toBe(152);
     expect(all('.marker-callout.is-selected')).toHaveLength(1);
     expect(all('.marker-callout__editor')).toHaveLength(1);
     // A render before the frame (the click mode changing, say) keeps the first share.
     rerender({ clickMode: 'normal' });
-    expect(counts()).toEqual([152, 152, 152]);
+    expect(counts()).toBe(152);
     // The frame that shows the first share draws it alone: the rest come after it.
     frames.run();
-    expect(counts()).toEqual([152, 152, 152]);
+    expect(counts()).toBe(152);
     afterFrame();
-    expect(counts()).toEqual([400, 400, 400]);
+    expect(counts()).toBe(400);
     expect(frames.pending).toBe(0);
     expect(vi.getTimerCount()).toBe(0);
     // Stacked in time order, as if they had all come at once.
@@ -518,12 +537,13 @@ describe('a board of many notes', () => {
       afterFrame();
     }
     rerender({ markers: [...markers, cue('late', 79.9)] });
-    expect(all('.marker-callout')).toHaveLength(401);
+    expect(all('.workspace__svg g g')).toHaveLength(401);
+    expect(all('.marker-callout').at(-1)!.textContent).toContain('1:19.90');
     expect(frames.pending).toBe(0);
 
     rerender({ markers: [] });
     rerender({ markers });
-    expect(all('.marker-callout')).toHaveLength(150);
+    expect(all('.workspace__svg g g')).toHaveLength(150);
     view.unmount();
     expect(frames.pending).toBe(0);
   });

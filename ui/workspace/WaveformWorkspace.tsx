@@ -2,6 +2,7 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
+import { cardsShowing, dotsShowing, onlyShowing } from './coveredCues';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { barCount, barRects, bandGeometry } from './geometry';
 import { layoutCallouts, type CalloutLayout } from './layout';
@@ -65,11 +66,28 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     [layouts, revealed, props.selectedMarkerId, props.editingMarkerId],
   );
 
+  // Cards and dots wholly covered by those above them are left out; their connectors stay. The
+  // selected and the edited card, and the selected or blocked dot, are kept whatever covers them.
+  const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
+  const cardShows = useMemo(() => cardsShowing(shown, pixelRatio), [shown, pixelRatio]);
+  const cards = useMemo(
+    () => onlyShowing(shown, cardShows, [props.selectedMarkerId, props.editingMarkerId]),
+    [shown, cardShows, props.selectedMarkerId, props.editingMarkerId],
+  );
+
   const [keysOpen, setKeysOpen] = useState(false);
   const [toggleKeys] = useState(() => () => setKeysOpen((open) => !open));
   const [closeKeys] = useState(() => () => setKeysOpen(false));
 
   const { blockedMarkerId, handlers } = useAnchorDrag(areaRef, latest);
+  const anchors = useMemo(
+    () =>
+      onlyShowing(shown, dotsShowing(shown, pixelRatio, props.selectedMarkerId), [
+        props.selectedMarkerId,
+        blockedMarkerId,
+      ]),
+    [shown, pixelRatio, props.selectedMarkerId, blockedMarkerId],
+  );
 
   const [onAreaPointerDown] = useState(() => (event: PointerEvent) => {
     const { props: p, band: current } = latest.current;
@@ -114,7 +132,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         />
         <MovingPlayheadLine playhead={props.playhead} duration={duration} width={W} band={band} />
         <CueAnchors
-          layouts={shown}
+          layouts={anchors}
           selectedMarkerId={props.selectedMarkerId}
           blockedMarkerId={blockedMarkerId}
           width={W}
@@ -123,7 +141,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         />
         <MovingPlayheadLabel playhead={props.playhead} duration={duration} width={W} band={band} />
         <CalloutCards
-          layouts={shown}
+          layouts={cards}
           markers={markers}
           selectedMarkerId={props.selectedMarkerId}
           editingMarkerId={props.editingMarkerId}

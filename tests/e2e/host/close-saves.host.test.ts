@@ -211,7 +211,7 @@ async function startWithRestoredDraft(profile: Profile): Promise<RunningApp> {
   await reloadPage(running);
   await waitForPage(
     running,
-    `return document.querySelectorAll('.marker-callout').length === 12 &&
+    `return document.querySelectorAll('.workspace__connectors > g').length === 12 &&
        document.querySelector('.marker-callout__editor')?.value === ${JSON.stringify(DRAFT_NOTE)};`,
     20_000,
   );

@@ -68,7 +68,7 @@ describe('screenshots of the real host window', () => {
     await reloadPage(running);
     await waitForPage(
       running,
-      `return document.querySelectorAll('.marker-callout').length === 12 &&
+      `return document.querySelectorAll('.workspace__connectors > g').length === 12 &&
          !!document.querySelector('.marker-callout.is-selected');`,
       20_000,
     );

@@ -11,7 +11,7 @@ import { pressKeys, sleep, typeText } from './support/x11';
  * the web engine's own undo.
  */
 
-const CARD_COUNT = `return document.querySelectorAll('.marker-callout').length;`;
+const CARD_COUNT = `return document.querySelectorAll('.workspace__connectors > g').length;`;
 
 async function startWithBoard(): Promise<RunningApp> {
   const running = await startApp(makeProfile('undo'));
@@ -20,12 +20,12 @@ async function startWithBoard(): Promise<RunningApp> {
     `await (${seedStoryboardDraft.toString()})(${JSON.stringify(options)}); return true;`,
   );
   await reloadPage(running);
-  await waitForPage(running, `return document.querySelectorAll('.marker-callout').length === 12;`, 20_000);
+  await waitForPage(running, `return document.querySelectorAll('.workspace__connectors > g').length === 12;`, 20_000);
   return running;
 }
 
 async function cardCountBecomes(running: RunningApp, count: number): Promise<void> {
-  await waitForPage(running, `return document.querySelectorAll('.marker-callout').length === ${count};`, 5000);
+  await waitForPage(running, `return document.querySelectorAll('.workspace__connectors > g').length === ${count};`, 5000);
 }
 
 afterEach(() => stopAll());

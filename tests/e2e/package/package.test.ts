@@ -289,7 +289,7 @@ describe.sequential('the Debian package', () => {
 async function waitForBoard(running: RunningApp): Promise<void> {
   await waitForPage(
     running,
-    `return document.querySelectorAll('.marker-callout').length === 12;`,
+    `return document.querySelectorAll('.workspace__connectors > g').length === 12;`,
     20_000,
   );
 }

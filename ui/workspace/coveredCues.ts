@@ -1,0 +1,60 @@
+import type { CalloutLayout } from './layout';
+import { boxesShowing } from './uncoveredBoxes';
+
+/** The cards' corner radius (1.2rem, card.css) and the cue dots' diameters (workspace.css). */
+const CARD_RADIUS = 19.2;
+const DOT_SIZE = 16;
+const SELECTED_DOT_SIZE = 19.2;
+
+/**
+ * Which cards show a pixel, for cards stacked in layout order. In a pile of many notes (ten
+ * thousand on a wide area lie a fraction of a pixel apart) most cards are wholly covered by the
+ * ones above them; they are left out of the document, which spares the engine painting,
+ * layering and hit-testing thousands of boxes nobody can see.
+ */
+export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: number): boolean[] {
+  return boxesShowing(
+    layouts.map((l) => ({
+      left: l.bubbleLeft,
+      top: l.bubbleTop,
+      width: l.bubbleWidth,
+      height: l.bubbleHeight,
+      radius: CARD_RADIUS,
+    })),
+    pixelRatio,
+  );
+}
+
+/** Which cue dots show a pixel, for dots stacked in layout order (the selected one is larger). */
+export function dotsShowing(
+  layouts: readonly CalloutLayout[],
+  pixelRatio: number,
+  selectedMarkerId: string | null,
+): boolean[] {
+  return boxesShowing(
+    layouts.map((l) => {
+      const size = l.id === selectedMarkerId ? SELECTED_DOT_SIZE : DOT_SIZE;
+      return {
+        left: l.x - size / 2,
+        top: l.dotY - size / 2,
+        width: size,
+        height: size,
+        radius: size,
+      };
+    }),
+    pixelRatio,
+  );
+}
+
+/**
+ * The layouts that show, with those in `keep` (the selected or edited note, a dragged dot)
+ * whether they show or not, in layout order; the same array when all of them show.
+ */
+export function onlyShowing(
+  layouts: readonly CalloutLayout[],
+  showing: readonly boolean[],
+  keep: readonly (string | null)[],
+): readonly CalloutLayout[] {
+  if (showing.every(Boolean)) return layouts;
+  return layouts.filter((layout, index) => showing[index] === true || keep.includes(layout.id));
+}

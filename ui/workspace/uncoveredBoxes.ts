@@ -1,0 +1,201 @@
+/** An opaque box with rounded corners, in CSS px; the radius is clamped to half the shorter side. */
+export interface RoundedBox {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+  radius: number;
+}
+
+/**
+ * The least width, in device pixels, of the part of a box that shows on some row of pixels for
+ * the box to be drawn. A part narrower than half a pixel makes up less than half of any pixel:
+ * the engine blends it into the edge of the box drawn over it.
+ */
+export const LEAST_SHOWING_WIDTH = 0.5;
+
+/**
+ * The spans of a row of pixels covered by boxes drawn: sorted and disjoint, none touching. Rows
+ * that have been covered alike hold one such object (`holders` counts them) until one of them is
+ * covered further: the rows through the middle of a pile of boxes of one height stay one object.
+ */
+class CoveredRow {
+  holders = 0;
+
+  constructor(
+    private readonly starts: number[] = [],
+    private readonly ends: number[] = [],
+  ) {}
+
+  copy(): CoveredRow {
+    return new CoveredRow(this.starts.slice(), this.ends.slice());
+  }
+
+  /** The index of the first span ending at or after `x`. */
+  private firstEndingFrom(x: number): number {
+    let low = 0;
+    let high = this.ends.length;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      if (this.ends[mid]! < x) low = mid + 1;
+      else high = mid;
+    }
+    return low;
+  }
+
+  /** Whether a part of [start, end) at least `width` wide is covered by no span. */
+  hasGap(start: number, end: number, width: number): boolean {
+    let from = start;
+    for (let i = this.firstEndingFrom(start); i < this.starts.length; i += 1) {
+      if (this.starts[i]! >= end) break;
+      if (this.starts[i]! - from >= width) return true;
+      from = Math.max(from, this.ends[i]!);
+    }
+    return end - from >= width;
+  }
+
+  add(start: number, end: number): void {
+    const { starts, ends } = this;
+    const from = this.firstEndingFrom(start);
+    let to = from;
+    while (to < starts.length && starts[to]! <= end) to += 1;
+    if (to === from) {
+      starts.splice(from, 0, start);
+      ends.splice(from, 0, end);
+      return;
+    }
+    // Spans from `from` up to `to` overlap or touch [start, end) and become one with it.
+    starts[from] = Math.min(start, starts[from]!);
+    ends[from] = Math.max(end, ends[to - 1]!);
+    if (to - from > 1) {
+      starts.splice(from + 1, to - from - 1);
+      ends.splice(from + 1, to - from - 1);
+    }
+  }
+}
+
+/** How far a rounded box's sides are drawn in at the line `y` (0 away from its corners). */
+function insetAt(box: RoundedBox, radius: number, y: number): number {
+  const into = Math.max(box.top + radius - y, y - (box.top + box.height - radius));
+  return into > 0 ? radius - Math.sqrt(Math.max(0, radius * radius - into * into)) : 0;
+}
+
+/** The rows of device pixels from `first` to `last`, each with what covers it so far. */
+class CoveredRows {
+  private readonly rows: (CoveredRow | undefined)[];
+
+  constructor(
+    private readonly first: number,
+    last: number,
+  ) {
+    this.rows = new Array<CoveredRow | undefined>(last - first + 1).fill(undefined);
+  }
+
+  at(row: number): CoveredRow | undefined {
+    return this.rows[row - this.first];
+  }
+
+  /** The last row after `row`, up to `limit`, held by the same object as `row`. */
+  sameUpTo(row: number, limit: number): number {
+    const held = this.at(row);
+    let last = row;
+    while (last < limit && this.at(last + 1) === held) last += 1;
+    return last;
+  }
+
+  /** Covers [start, end) on the rows from `from` to `to`, which hold one object (or none). */
+  add(from: number, to: number, start: number, end: number): void {
+    const count = to - from + 1;
+    const held = this.at(from);
+    if (held !== undefined && held.holders === count) {
+      held.add(start, end);
+      return;
+    }
+    const covered = held === undefined ? new CoveredRow() : held.copy();
+    if (held !== undefined) held.holders -= count;
+    covered.holders = count;
+    covered.add(start, end);
+    for (let row = from; row <= to; row += 1) this.rows[row - this.first] = covered;
+  }
+}
+
+/** The most rows of device pixels that boxes may span; boxes beyond it are all taken as drawn. */
+const MAX_ROWS = 1 << 20;
+
+/**
+ * For opaque boxes stacked in order (each drawn over the ones before it), whether each one is
+ * drawn on a screen of `pixelRatio` device pixels per CSS px: whether, on some row of device
+ * pixels (taken at its middle), a part of it at least half a pixel wide is covered by none of the
+ * boxes drawn above it. A box left out shows at most slivers narrower than half a pixel beside the
+ * edges of boxes drawn over it, which the engine blends into those edges: in a pile of boxes a
+ * fraction of a pixel apart, about one box is drawn for every pixel or two of the pile's width.
+ * Boxes are taken with the arcs of their corners, scaled to device pixels, with CSS px 0 on a
+ * pixel's edge.
+ *
+ * The boxes are taken from the top down, each row of pixels keeping the spans that the boxes drawn
+ * above cover. Away from its corners a box spans each row alike, so the rows there that are
+ * covered alike are tested and covered as one.
+ */
+export function boxesShowing(boxes: readonly RoundedBox[], pixelRatio: number): boolean[] {
+  const showing = new Array<boolean>(boxes.length).fill(true);
+  const scaled = boxes.map((b) => ({
+    left: b.left * pixelRatio,
+    top: b.top * pixelRatio,
+    width: b.width * pixelRatio,
+    height: b.height * pixelRatio,
+    radius: Math.max(0, Math.min(b.radius, b.width / 2, b.height / 2)) * pixelRatio,
+  }));
+  const finite = (b: RoundedBox) =>
+    Number.isFinite(b.left) &&
+    Number.isFinite(b.top) &&
+    Number.isFinite(b.width) &&
+    Number.isFinite(b.height);
+  // The rows whose middles lie inside a box.
+  const firstRowOf = (b: RoundedBox) => Math.ceil(b.top - 0.5);
+  const lastRowOf = (b: RoundedBox) => Math.ceil(b.top + b.height - 0.5) - 1;
+  let top = Infinity;
+  let bottom = -Infinity;
+  for (const b of scaled) {
+    if (!finite(b)) continue;
+    top = Math.min(top, firstRowOf(b));
+    bottom = Math.max(bottom, lastRowOf(b));
+  }
+  if (!(bottom >= top) || bottom - top >= MAX_ROWS) return showing;
+  const rows = new CoveredRows(top, bottom);
+
+  for (let index = scaled.length - 1; index >= 0; index -= 1) {
+    const box = scaled[index]!;
+    if (!finite(box)) continue;
+    const { radius } = box;
+    const firstRow = firstRowOf(box);
+    const lastRow = lastRowOf(box);
+    // The rows whose middles lie between the corners, where the box spans its full width.
+    const middleFirst = Math.ceil(box.top + radius - 0.5);
+    const middleLast = Math.floor(box.top + box.height - radius - 0.5);
+    /** The last row from `row` on that is spanned and covered as `row` is. */
+    const alikeUpTo = (row: number) =>
+      row >= middleFirst && row <= middleLast ? rows.sameUpTo(row, middleLast) : row;
+
+    let shows = false;
+    for (let row = firstRow; row <= lastRow && !shows; row = alikeUpTo(row) + 1) {
+      const inset = insetAt(box, radius, row + 0.5);
+      const start = box.left + inset;
+      const end = box.left + box.width - inset;
+      const covered = rows.at(row);
+      shows =
+        covered === undefined
+          ? end - start >= LEAST_SHOWING_WIDTH
+          : covered.hasGap(start, end, LEAST_SHOWING_WIDTH);
+    }
+    showing[index] = shows;
+    // A box left out is not drawn: it covers nothing of the boxes below it.
+    if (!shows) continue;
+    for (let row = firstRow; row <= lastRow;) {
+      const last = alikeUpTo(row);
+      const inset = insetAt(box, radius, row + 0.5);
+      rows.add(row, last, box.left + inset, box.left + box.width - inset);
+      row = last + 1;
+    }
+  }
+  return showing;
+}
