@@ -38,7 +38,9 @@ async function openStoryboard(page: Page, theme: ThemeName): Promise<void> {
     selectedId: SELECTED_NOTE_ID,
   });
   await page.reload();
-  await page.waitForFunction(() => document.querySelectorAll('.workspace__connectors > g').length === 12);
+  await page.waitForFunction(
+    () => document.querySelectorAll('.workspace__connectors > g').length === 12,
+  );
 }
 
 async function uploadSong(page: Page, name = 'song.wav'): Promise<void> {
