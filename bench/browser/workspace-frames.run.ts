@@ -250,19 +250,18 @@ function summary(frames: FrameCost[]): string {
   );
 }
 
-/** The parts of the longest frame, and what is left of it (a garbage collection, say). */
+/** The parts of the longest frame (a part may run inside another: a hit test in a commit). */
 function partsOfLongest(frames: FrameCost[]): string {
   const longest = frames.reduce<FrameCost | undefined>(
     (most, f) => (most === undefined || f.total > most.total ? f : most),
     undefined,
   );
   if (longest === undefined) return 'no frames';
-  const { total, script, layout, hitTest, paint, layers } = longest;
-  const other = total - script - layout - hitTest - paint - layers;
+  const { script, layout, hitTest, paint, layers } = longest;
   return (
     `longest frame: script ${script.toFixed(2)}, style+layout ${layout.toFixed(2)}, ` +
     `hit tests ${hitTest.toFixed(2)}, paint ${paint.toFixed(2)}, ` +
-    `layerize+commit ${layers.toFixed(2)}, other ${other.toFixed(2)} ms`
+    `layerize+commit ${layers.toFixed(2)} ms`
   );
 }
 
