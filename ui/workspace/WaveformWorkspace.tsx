@@ -66,8 +66,9 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     [layouts, revealed, props.selectedMarkerId, props.editingMarkerId],
   );
 
-  // Cards and dots wholly covered by those above them are left out; their connectors stay. The
-  // selected and the edited card, and the selected or blocked dot, are kept whatever covers them.
+  // Cards and dots that the ones drawn over them hide, but for slivers under half a pixel, are
+  // left out; every cue keeps its connector. The selected and the edited card, and the selected
+  // or blocked dot, are kept whatever covers them.
   const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
   const cardShows = useMemo(() => cardsShowing(shown, pixelRatio), [shown, pixelRatio]);
   const cards = useMemo(

@@ -7,10 +7,10 @@ const DOT_SIZE = 16;
 const SELECTED_DOT_SIZE = 19.2;
 
 /**
- * Which cards show a pixel, for cards stacked in layout order. In a pile of many notes (ten
- * thousand on a wide area lie a fraction of a pixel apart) most cards are wholly covered by the
- * ones above them; they are left out of the document, which spares the engine painting,
- * layering and hit-testing thousands of boxes nobody can see.
+ * Which cards are drawn, for cards stacked in layout order (see `boxesShowing`). In a pile of
+ * many notes (ten thousand on a wide area lie a quarter of a pixel apart) most cards are hidden
+ * by the ones over them but for a sliver under half a pixel; they are left out of the document,
+ * which spares the engine painting, layering and hit-testing thousands of boxes nobody can see.
  */
 export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: number): boolean[] {
   return boxesShowing(
@@ -25,7 +25,7 @@ export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: numb
   );
 }
 
-/** Which cue dots show a pixel, for dots stacked in layout order (the selected one is larger). */
+/** Which cue dots are drawn, for dots stacked in layout order (the selected one is larger). */
 export function dotsShowing(
   layouts: readonly CalloutLayout[],
   pixelRatio: number,
