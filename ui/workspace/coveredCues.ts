@@ -2,9 +2,9 @@ import type { CalloutLayout } from './layout';
 import { boxesShowing } from './uncoveredBoxes';
 
 /** The cards' corner radius (1.2rem, card.css) and the cue dots' diameters (workspace.css). */
-const CARD_RADIUS = 19.2;
-const DOT_SIZE = 16;
-const SELECTED_DOT_SIZE = 19.2;
+export const CARD_RADIUS = 19.2;
+export const DOT_SIZE = 16;
+export const SELECTED_DOT_SIZE = 19.2;
 
 /**
  * Which cards are drawn, for cards stacked in layout order (see `boxesShowing`). In a pile of

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
+import { CARD_RADIUS, DOT_SIZE, SELECTED_DOT_SIZE } from '../../../ui/workspace/coveredCues';
 import { makeWav } from '../support/audio';
 import { useServedPage } from '../support/pageFixture';
 import {
@@ -493,6 +494,44 @@ describe('work area and note cards', () => {
         cursor: 'not-allowed',
       });
       await page.mouse.up();
+    });
+  });
+
+  test('cards and dots have the corners and sizes the board tests covered ones against', async () => {
+    await withPage(async (page) => {
+      await openStoryboard(page, 'contrast');
+      const cards = await page.$$eval('.marker-callout', (all) =>
+        all.map((card) => {
+          const frame = card.querySelector('.marker-callout__frame')!;
+          const [outer, inner] = [card, frame].map((e) => e.getBoundingClientRect().toJSON());
+          const style = getComputedStyle(frame);
+          const corners = ['Top', 'Bottom'].flatMap((v) =>
+            ['Left', 'Right'].map((h) => style.getPropertyValue(`border-${v}-${h}-radius`)),
+          );
+          return { outer, inner, corners: corners.map((c) => c.toLowerCase()) };
+        }),
+      );
+      expect(cards.length).toBeGreaterThan(0);
+      for (const { outer, inner, corners } of cards) {
+        // The opaque frame fills the card's box, rounded by the radius the board reckons with.
+        expect(inner).toEqual(outer);
+        expect(corners.map(parseFloat)).toEqual([
+          CARD_RADIUS,
+          CARD_RADIUS,
+          CARD_RADIUS,
+          CARD_RADIUS,
+        ]);
+      }
+      const dots = await page.$$eval('.marker-anchor', (all) =>
+        all.map((d) => ({
+          size: d.getBoundingClientRect().width,
+          selected: d.matches('.is-selected'),
+        })),
+      );
+      expect(dots.filter((d) => d.selected)).toHaveLength(1);
+      for (const { size, selected } of dots) {
+        expect(size).toBeCloseTo(selected ? SELECTED_DOT_SIZE : DOT_SIZE, 1);
+      }
     });
   });
 
