@@ -225,10 +225,32 @@ async function traceFrames(cdp: CDPSession, measureMs: number): Promise<MainThre
     const frame = frameOf(e.ts);
     if (frame) frame[PARTS[e.name]!] += cpuMs(e);
   }
+  // The longest task, and the longest events inside it (what it was busy with).
+  const longest = tasks.reduce<TraceEvent | undefined>(
+    (most, task) => (most === undefined || (task.dur ?? 0) > (most.dur ?? 0) ? task : most),
+    undefined,
+  );
+  const inside =
+    longest === undefined
+      ? []
+      : main.filter(
+          (e) =>
+            e !== longest &&
+            !TASK_NAMES.has(e.name) &&
+            e.ts >= longest.ts &&
+            e.ts + (e.dur ?? 0) <= longest.ts + (longest.dur ?? 0),
+        );
+  const busiest = new Map<string, number>();
+  for (const e of inside) busiest.set(e.name, Math.max(busiest.get(e.name) ?? 0, cpuMs(e)));
   // The last frame is cut off by the end of the trace.
   return {
     frames: frames.slice(0, -1),
-    longestTask: Math.max(0, ...tasks.map((task) => (task.dur ?? 0) / 1000)),
+    longestTask: (longest?.dur ?? 0) / 1000,
+    longestTaskHeld: [...busiest]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 4)
+      .map(([name, time]) => `${name} ${time.toFixed(1)} ms`)
+      .join(', '),
   };
 }
 
@@ -382,6 +404,8 @@ interface MainThreadTrace {
   frames: FrameCost[];
   /** The longest main-thread task in the trace, frame or not (a garbage collection, say), ms. */
   longestTask: number;
+  /** The longest events inside that task, with their CPU times. */
+  longestTaskHeld: string;
 }
 
 interface FrameTrace extends MainThreadTrace {
@@ -475,7 +499,7 @@ test(
           : `    playing: the first frame with the playhead moved ${ms(playing.firstFrame)} ` +
               `after Play; then longest frame ${ms(longest(playing.frames))} (goal <= 100 ms; ` +
               `playhead ${playing.moved}), longest main-thread task ` +
-              `${ms(playing.longestTask)}; ${summary(playing.frames)}`,
+              `${ms(playing.longestTask)} (${playing.longestTaskHeld}); ${summary(playing.frames)}`,
       );
       await big.page.close();
     }
