@@ -11,7 +11,7 @@ import { pressKeys, sleep, typeText } from './support/x11';
  * the web engine's own undo.
  */
 
-const CARD_COUNT = `return document.querySelectorAll('.workspace__connectors > g').length;`;
+const CUE_COUNT = `return document.querySelectorAll('.workspace__connectors > g').length;`;
 
 async function startWithBoard(): Promise<RunningApp> {
   const running = await startApp(makeProfile('undo'));
@@ -24,7 +24,7 @@ async function startWithBoard(): Promise<RunningApp> {
   return running;
 }
 
-async function cardCountBecomes(running: RunningApp, count: number): Promise<void> {
+async function cueCountBecomes(running: RunningApp, count: number): Promise<void> {
   await waitForPage(running, `return document.querySelectorAll('.workspace__connectors > g').length === ${count};`, 5000);
 }
 
@@ -35,15 +35,15 @@ describe('undo through the real accelerator', () => {
     const running = await startWithBoard();
     // The board has focus: the selected cue goes, then the next one.
     await pressKeys(running.windowId, 'Delete');
-    await cardCountBecomes(running, 11);
+    await cueCountBecomes(running, 11);
     await pressKeys(running.windowId, 'Right', 'Delete');
-    await cardCountBecomes(running, 10);
+    await cueCountBecomes(running, 10);
 
     await pressKeys(running.windowId, 'ctrl+z');
-    await cardCountBecomes(running, 11);
+    await cueCountBecomes(running, 11);
     // Exactly one step: a second handler of the same key would have brought back both cues.
     await sleep(500);
-    expect(await running.channel.run<number>(CARD_COUNT)).toBe(11);
+    expect(await running.channel.run<number>(CUE_COUNT)).toBe(11);
     expect(
       await running.channel.run<string>(
         `return document.querySelector('.status-rail__text')?.textContent ?? '';`,
@@ -51,7 +51,7 @@ describe('undo through the real accelerator', () => {
     ).toMatch(/^Undid delete of the cue at /);
 
     await pressKeys(running.windowId, 'ctrl+shift+z');
-    await cardCountBecomes(running, 10);
+    await cueCountBecomes(running, 10);
     expect(await quitApp(running)).toBe(0);
   });
 
@@ -75,7 +75,7 @@ describe('undo through the real accelerator', () => {
          value.startsWith(${JSON.stringify(before)});`,
       5000,
     );
-    expect(await running.channel.run<number>(CARD_COUNT)).toBe(12);
+    expect(await running.channel.run<number>(CUE_COUNT)).toBe(12);
     expect(
       await running.channel.run<string>(
         `return document.querySelector('.status-rail__text')?.textContent ?? '';`,
