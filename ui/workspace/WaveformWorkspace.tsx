@@ -2,13 +2,13 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
-import { cardsShowing, dotsShowing, onlyShowing } from './coveredCues';
+import { cardsShowing, dotsShowing } from './coveredCues';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { barCount, barRects, bandGeometry } from './geometry';
 import { layoutCallouts, type CalloutLayout } from './layout';
 import { downsamplePeaks } from '../audio/peaks';
 import { fractionFromPointer } from './pointer';
-import { shownLayouts } from './revealPace';
+import { mountedLayouts } from './mountedLayouts';
 import { reuseUnchangedLayouts } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';
 import { useAreaSize } from './useAreaSize';
@@ -62,7 +62,11 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   // in the exports and the draft, are all there from the start).
   const revealed = useRevealedCount(layouts.length);
   const shown = useMemo(
-    () => shownLayouts(layouts, revealed, [props.selectedMarkerId, props.editingMarkerId]),
+    () =>
+      mountedLayouts(layouts, (index) => index < revealed, [
+        props.selectedMarkerId,
+        props.editingMarkerId,
+      ]),
     [layouts, revealed, props.selectedMarkerId, props.editingMarkerId],
   );
 
@@ -72,7 +76,11 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
   const cardShows = useMemo(() => cardsShowing(shown, pixelRatio), [shown, pixelRatio]);
   const cards = useMemo(
-    () => onlyShowing(shown, cardShows, [props.selectedMarkerId, props.editingMarkerId]),
+    () =>
+      mountedLayouts(shown, (index) => cardShows[index] === true, [
+        props.selectedMarkerId,
+        props.editingMarkerId,
+      ]),
     [shown, cardShows, props.selectedMarkerId, props.editingMarkerId],
   );
 
@@ -81,13 +89,17 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const [closeKeys] = useState(() => () => setKeysOpen(false));
 
   const { blockedMarkerId, handlers } = useAnchorDrag(areaRef, latest);
+  const dotShows = useMemo(
+    () => dotsShowing(shown, pixelRatio, props.selectedMarkerId),
+    [shown, pixelRatio, props.selectedMarkerId],
+  );
   const anchors = useMemo(
     () =>
-      onlyShowing(shown, dotsShowing(shown, pixelRatio, props.selectedMarkerId), [
+      mountedLayouts(shown, (index) => dotShows[index] === true, [
         props.selectedMarkerId,
         blockedMarkerId,
       ]),
-    [shown, pixelRatio, props.selectedMarkerId, blockedMarkerId],
+    [shown, dotShows, props.selectedMarkerId, blockedMarkerId],
   );
 
   const [onAreaPointerDown] = useState(() => (event: PointerEvent) => {

@@ -45,16 +45,3 @@ export function dotsShowing(
     pixelRatio,
   );
 }
-
-/**
- * The layouts that show, with those in `keep` (the selected or edited note, a dragged dot)
- * whether they show or not, in layout order; the same array when all of them show.
- */
-export function onlyShowing(
-  layouts: readonly CalloutLayout[],
-  showing: readonly boolean[],
-  keep: readonly (string | null)[],
-): readonly CalloutLayout[] {
-  if (showing.every(Boolean)) return layouts;
-  return layouts.filter((layout, index) => showing[index] === true || keep.includes(layout.id));
-}

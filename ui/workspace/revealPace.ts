@@ -1,5 +1,3 @@
-import type { CalloutLayout } from './layout';
-
 /**
  * How many cards (with their dots and connectors) the work area adds in one frame when many
  * arrive at once, as when a board of a thousand notes is restored; the rest follow in the
@@ -13,18 +11,4 @@ export const FIRST_FRAME_CARDS = 150;
 /** The number of cards to show when `total` are due and the last frame showed `shownBefore`. */
 export function cardsToShow(shownBefore: number, total: number): number {
   return total - shownBefore > FIRST_FRAME_CARDS ? shownBefore + FIRST_FRAME_CARDS : total;
-}
-
-/**
- * The layouts to mount: the first `count` in layout order (the order cards are stacked in), and
- * the cards in `keep` (the selected and the edited note) wherever they are. All of them is the
- * same array, so views memoised on it do not render again.
- */
-export function shownLayouts(
-  layouts: readonly CalloutLayout[],
-  count: number,
-  keep: readonly (string | null)[],
-): readonly CalloutLayout[] {
-  if (count >= layouts.length) return layouts;
-  return layouts.filter((layout, index) => index < count || keep.includes(layout.id));
 }
