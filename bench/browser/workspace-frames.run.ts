@@ -4,6 +4,7 @@ import { test } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
 import { storeDraft } from '../../tests/e2e/support/draftSeed';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
+import { CUE_CONNECTORS } from '../../tests/e2e/support/workArea';
 import { wavBlobInPage } from '../../tests/e2e/support/audio';
 import { TONES } from '../../ui/model/types';
 
@@ -348,10 +349,9 @@ async function openRestored(cueCount: number): Promise<Restored> {
         (window as unknown as { __firstCards: Promise<{ inDocument: number; drawn: number }> })
           .__firstCards,
     );
-    // Every cue shown has its connector; cards wholly covered by others are left out.
     await page.waitForFunction(
-      (count) => document.querySelectorAll('.workspace__connectors > g').length >= count,
-      cueCount,
+      ([selector, count]) => document.querySelectorAll(selector).length >= count,
+      [CUE_CONNECTORS, cueCount] as const,
       { timeout: 600_000, polling: 100 },
     );
     return { ...first, all: await page.evaluate(() => performance.now()) };

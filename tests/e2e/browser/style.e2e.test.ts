@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { CARD_RADIUS, DOT_SIZE, SELECTED_DOT_SIZE } from '../../../ui/workspace/coveredCues';
 import { makeWav } from '../support/audio';
+import { CUE_CONNECTORS } from '../support/workArea';
 import { useServedPage } from '../support/pageFixture';
 import {
   SCENE_FILE_NAME,
@@ -40,7 +41,8 @@ async function openStoryboard(page: Page, theme: ThemeName): Promise<void> {
   });
   await page.reload();
   await page.waitForFunction(
-    () => document.querySelectorAll('.workspace__connectors > g').length === 12,
+    (selector) => document.querySelectorAll(selector).length === 12,
+    CUE_CONNECTORS,
   );
 }
 

@@ -4,6 +4,7 @@ import { stopAll } from './support/app-process';
 import { quitApp, reloadPage, startApp, waitForPage, type RunningApp } from './support/launch';
 import { makeProfile } from './support/profile';
 import { pressKeys, sleep, typeText } from './support/x11';
+import { CUE_CONNECTORS } from '../support/workArea';
 
 /**
  * Ctrl+Z in the real window goes through the menu's accelerator: the host asks the page, which
@@ -11,7 +12,7 @@ import { pressKeys, sleep, typeText } from './support/x11';
  * the web engine's own undo.
  */
 
-const CUE_COUNT = `return document.querySelectorAll('.workspace__connectors > g').length;`;
+const CUE_COUNT = `return document.querySelectorAll('${CUE_CONNECTORS}').length;`;
 
 async function startWithBoard(): Promise<RunningApp> {
   const running = await startApp(makeProfile('undo'));
@@ -20,12 +21,12 @@ async function startWithBoard(): Promise<RunningApp> {
     `await (${seedStoryboardDraft.toString()})(${JSON.stringify(options)}); return true;`,
   );
   await reloadPage(running);
-  await waitForPage(running, `return document.querySelectorAll('.workspace__connectors > g').length === 12;`, 20_000);
+  await waitForPage(running, `return document.querySelectorAll('${CUE_CONNECTORS}').length === 12;`, 20_000);
   return running;
 }
 
 async function cueCountBecomes(running: RunningApp, count: number): Promise<void> {
-  await waitForPage(running, `return document.querySelectorAll('.workspace__connectors > g').length === ${count};`, 5000);
+  await waitForPage(running, `return document.querySelectorAll('${CUE_CONNECTORS}').length === ${count};`, 5000);
 }
 
 afterEach(() => stopAll());

@@ -27,6 +27,7 @@ import {
   pngSize,
   snapshot,
 } from './support/debian';
+import { CUE_CONNECTORS } from '../support/workArea';
 
 /**
  * The Debian package that `make package` made (run.sh names it in SHOTMARK_DEB), checked by
@@ -289,7 +290,7 @@ describe.sequential('the Debian package', () => {
 async function waitForBoard(running: RunningApp): Promise<void> {
   await waitForPage(
     running,
-    `return document.querySelectorAll('.workspace__connectors > g').length === 12;`,
+    `return document.querySelectorAll('${CUE_CONNECTORS}').length === 12;`,
     20_000,
   );
 }

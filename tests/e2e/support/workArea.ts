@@ -8,3 +8,9 @@ import type { Page } from 'playwright-core';
 export async function waitForMeasuredDrawing(page: Page): Promise<void> {
   await page.locator('.workspace__svg[style*="width"]').waitFor();
 }
+
+/**
+ * One element for each cue the work area has drawn: its connector. Cards and dots hidden under
+ * others are left out of the document, so their count can be short of a board's cues.
+ */
+export const CUE_CONNECTORS = '.workspace__connectors > g';
