@@ -1,4 +1,5 @@
 import { usePlayheadTime, type PlayheadTime } from '../lib/playheadTime';
+import { screenPixelRatio } from '../lib/pixelRatio';
 import { onPixelGrid, playheadX, type BandGeometry } from './geometry';
 import { PlayheadLabel, PlayheadLine } from './WaveformDrawing';
 
@@ -13,7 +14,7 @@ interface PlayheadProps {
 /** The playhead's time and its x in the area, on whole device pixels. */
 function usePlayheadPlace({ playhead, duration, width }: PlayheadProps) {
   const seconds = usePlayheadTime(playhead);
-  const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
+  const pixelRatio = screenPixelRatio();
   return { seconds, x: onPixelGrid(playheadX(seconds, duration, width), pixelRatio) };
 }
 

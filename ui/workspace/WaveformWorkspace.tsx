@@ -1,5 +1,6 @@
 import { useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
+import { screenPixelRatio } from '../lib/pixelRatio';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { cardsShowing, dotsShowing } from './coveredCues';
@@ -73,7 +74,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   // Cards and dots that the ones drawn over them hide, but for slivers under half a pixel, are
   // left out; every cue keeps its connector. The selected and the edited card, and the selected
   // or blocked dot, are kept whatever covers them.
-  const pixelRatio = typeof window === 'undefined' ? 1 : window.devicePixelRatio;
+  const pixelRatio = screenPixelRatio();
   const cardShows = useMemo(() => cardsShowing(shown, pixelRatio), [shown, pixelRatio]);
   const cards = useMemo(
     () =>
