@@ -2,7 +2,6 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { stopAll } from './support/app-process';
 import { quitApp, startApp, waitForPage } from './support/launch';
-import { sleep } from './support/x11';
 import { makeProfile } from './support/profile';
 
 /**
@@ -106,16 +105,19 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
        future?.click();
        return !!future;`,
     );
-    const place = () =>
-      waitForPage<string>(
-        running,
-        `const glow = document.querySelector('.theme--future .app-ambient');
-         return glow && getComputedStyle(glow, '::before').transform;`,
-      );
-    const first = await place();
-    // A step of the 24 s pass lasts 2 s.
-    await sleep(2500);
-    expect(await place()).not.toBe(first);
+    const place = `const glow = document.querySelector('.theme--future .app-ambient');
+       return glow && getComputedStyle(glow, '::before').transform;`;
+    const first = await waitForPage<string>(running, place);
+    // A step of the 24 s pass lasts 2 s. The animation's clock starts once the theme's first
+    // frame is drawn, which on a loaded machine's processor compositor can take seconds, so the
+    // glow is given several steps to move rather than one.
+    const moved = await waitForPage<string | null>(
+      running,
+      `const now = (() => { ${place} })();
+       return now && now !== ${JSON.stringify(first)} ? now : null;`,
+      12_000,
+    );
+    expect(moved).not.toBe(first);
     expect(await quitApp(running)).toBe(0);
   });
 });
