@@ -55,7 +55,10 @@ describe('keyboard in the page (test build, real X key events)', () => {
     expect(running.app.isRunning).toBe(true);
     expect(await isViewable(running.windowId)).toBe(true);
     expect(await windowGeometry(running.windowId)).toEqual(before);
-    expect(await running.channel.run<string[]>('return window.__hostE2eKeys;')).toContain('Space');
+    // On a loaded machine the key may reach the page after that second.
+    expect(
+      await pageValue(running, `return window.__hostE2eKeys.includes('Space');`, true),
+    ).toBe(true);
   });
 
   it('has no page zoom shortcuts', async () => {
