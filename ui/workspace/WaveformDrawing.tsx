@@ -1,3 +1,4 @@
+import { Fragment } from 'preact';
 import { formatClock } from '../lib/clock';
 import { memo } from '../lib/memo';
 import { RunningClock } from '../lib/RunningClock';
@@ -34,7 +35,11 @@ interface CueConnectorsProps {
   selectedMarkerId: string | null;
 }
 
-/** Per cue: the two-segment connector to its card's near edge, then its dot. */
+/**
+ * Per cue: the two-segment connector to its card's near edge, then its dot, with no group around
+ * them: a board of ten thousand notes would give the engine ten thousand more elements to style,
+ * lay out and paint.
+ */
 export const CueConnectors = memo(function CueConnectors({
   layouts,
   selectedMarkerId,
@@ -44,7 +49,7 @@ export const CueConnectors = memo(function CueConnectors({
       {layouts.map((l) => {
         const edge = l.align === 'right' ? l.bubbleLeft : l.bubbleLeft + l.bubbleWidth;
         return (
-          <g key={l.id}>
+          <Fragment key={l.id}>
             <line
               x1={l.x}
               y1={l.dotY}
@@ -64,7 +69,7 @@ export const CueConnectors = memo(function CueConnectors({
               style={LINE}
             />
             <circle cx={l.x} cy={l.dotY} r={l.id === selectedMarkerId ? 6.5 : 4.5} style={DOT} />
-          </g>
+          </Fragment>
         );
       })}
     </g>

@@ -156,13 +156,13 @@ describe('drawing', () => {
   });
 
   it('draws one connector pair and dot per cue, the selected dot larger', () => {
-    const { all } = setup({
+    const { q } = setup({
       markers: [cue('a', 10), cue('b', 90)],
       selectedMarkerId: 'b',
     });
-    const groups = all('.workspace__svg g g');
-    expect(groups).toHaveLength(2);
-    const [first, second] = groups.map((g) => [...g.children]);
+    const drawn = [...q('.workspace__connectors')!.children];
+    expect(drawn).toHaveLength(6);
+    const [first, second] = [drawn.slice(0, 3), drawn.slice(3)];
     // 10 s: dot (120, 400), bend (130, 338), card at left 148
     expect(first!.map((e) => e.tagName.toLowerCase())).toEqual(['line', 'line', 'circle']);
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(first![0], a))).toEqual([120, 400, 130, 338]);
@@ -476,7 +476,7 @@ describe('cards', () => {
         )
         .join(''),
       dots: all('.marker-anchor').map((dot) => dot.classList.contains('is-selected')),
-      connectors: all('.workspace__svg g g').length,
+      connectors: all('.workspace__connectors > circle').length,
     });
     expect(shown()).toEqual({ cards: 'bcdeg', dots: [false], connectors: 7 });
     rerender({ selectedMarkerId: 'a' });
@@ -508,7 +508,7 @@ describe('a board of many notes', () => {
     const { all, rerender } = setup({ markers, selectedMarkerId: 'm350', editingMarkerId: 'm399' });
     // A connector and dot per cue shown; the cards and dots wholly covered in the pile are left
     // out of the document (the next test), so they are counted by their connectors.
-    const counts = () => all('.workspace__svg g g').length;
+    const counts = () => all('.workspace__connectors > circle').length;
     expect(counts()).toBe(152);
     expect(all('.marker-callout.is-selected')).toHaveLength(1);
     expect(all('.marker-callout__editor')).toHaveLength(1);
@@ -537,13 +537,13 @@ describe('a board of many notes', () => {
       afterFrame();
     }
     rerender({ markers: [...markers, cue('late', 79.9)] });
-    expect(all('.workspace__svg g g')).toHaveLength(401);
+    expect(all('.workspace__connectors > circle')).toHaveLength(401);
     expect(all('.marker-callout').at(-1)!.textContent).toContain('1:19.90');
     expect(frames.pending).toBe(0);
 
     rerender({ markers: [] });
     rerender({ markers });
-    expect(all('.workspace__svg g g')).toHaveLength(150);
+    expect(all('.workspace__connectors > circle')).toHaveLength(150);
     view.unmount();
     expect(frames.pending).toBe(0);
   });

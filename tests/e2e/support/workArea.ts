@@ -10,7 +10,8 @@ export async function waitForMeasuredDrawing(page: Page): Promise<void> {
 }
 
 /**
- * One element for each cue the work area has drawn: its connector. Cards and dots hidden under
- * others are left out of the document, so their count can be short of a board's cues.
+ * One element for each cue the work area has drawn: the dot at the end of its connector, in the
+ * drawing. Cards and anchors hidden under others are left out of the document, so their count
+ * can be short of a board's cues.
  */
-export const CUE_CONNECTORS = '.workspace__connectors > g';
+export const CUE_CONNECTORS = '.workspace__connectors > circle';
