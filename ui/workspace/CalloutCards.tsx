@@ -6,6 +6,8 @@ import { MarkerCallout } from './MarkerCallout';
 
 interface CalloutCardsProps {
   layouts: readonly CalloutLayout[];
+  /** The notes whose cards show only a sliver of their frame's edge. */
+  edgeOnly: ReadonlySet<string>;
   markers: readonly Marker[];
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
@@ -38,6 +40,7 @@ export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps)
             layout={layout}
             isSelected={props.selectedMarkerId === layout.id}
             isEditing={props.editingMarkerId === layout.id}
+            edgeOnly={props.edgeOnly.has(layout.id)}
             workspaceWidth={props.width}
             workspaceHeight={props.height}
           />

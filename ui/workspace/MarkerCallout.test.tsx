@@ -52,6 +52,7 @@ function setup(extra: Partial<MarkerCalloutProps> = {}) {
     layout: LAYOUT,
     isSelected: false,
     isEditing: false,
+    edgeOnly: false,
     workspaceWidth: 1200,
     workspaceHeight: 800,
     actions: {
@@ -202,6 +203,34 @@ describe('element tree', () => {
     );
     expect(q('.marker-callout__preview')).toBeNull();
     expect(q('.marker-callout__resize-handle')).toBeNull();
+  });
+  it('draws a card that shows only its edge as its bare frame, whole once selected or edited', () => {
+    const { card, q, calls, rerender } = setup({
+      edgeOnly: true,
+      marker: marker({ tone: 'sky', isCollapsed: true }),
+    });
+    expect(card.className).toBe('marker-callout marker-callout--right is-collapsed is-draggable');
+    expect([card.style.left, card.style.top, card.style.width, card.style.height]).toEqual([
+      '148px',
+      '262px',
+      '176px',
+      '100px',
+    ]);
+    expect(card.style.getPropertyValue('--marker-tone-border')).toBe(
+      toneColorsFor('contrast', 'sky').border,
+    );
+    expect([...card.querySelectorAll('*')].map((e) => e.className)).toEqual([
+      'marker-callout__frame',
+    ]);
+    // A press on the frame selects the card and drags it, as on the body of a whole card.
+    pointer(q('.marker-callout__frame')!, 'pointerdown', { x: 500, y: 300 });
+    pointer(q('.marker-callout__frame')!, 'pointermove', { x: 520, y: 300 });
+    pointer(q('.marker-callout__frame')!, 'pointerup', { x: 520, y: 300 });
+    expect(calls).toEqual([['select'], ['drag', { xRatio: 168 / 1200, yRatio: 262 / 800 }]]);
+    for (const whole of [{ isSelected: true }, { isSelected: false, isEditing: true }]) {
+      rerender(whole);
+      expect(q('.marker-callout__time')).not.toBeNull();
+    }
   });
 });
 

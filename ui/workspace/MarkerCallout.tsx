@@ -100,25 +100,32 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
   if (collapsedView) classes += ' is-collapsed';
   if (!marker.isDraft && !isEditing) classes += ' is-draggable';
 
+  const style = {
+    left: `${layout.bubbleLeft}px`,
+    top: `${layout.bubbleTop}px`,
+    width: `${layout.bubbleWidth}px`,
+    // While editing, the card grows with its editor and help line instead of clipping them;
+    // the layout's height is its least.
+    ...(isEditing
+      ? { minHeight: `${layout.bubbleHeight}px` }
+      : { height: `${layout.bubbleHeight}px` }),
+    '--marker-tone-border': colors.border,
+    '--marker-tone-glow': colors.glow,
+    '--marker-tone-swatch': colors.swatch,
+  };
+
+  // A card of which only a sliver of the frame shows: the frame alone looks the same, and a press
+  // on it selects and drags the card as on any other (the selected card is drawn whole).
+  if (props.edgeOnly && !isSelected && !isEditing) {
+    return (
+      <div ref={rootRef} class={classes} style={style} {...gesture}>
+        <div class="marker-callout__frame" />
+      </div>
+    );
+  }
+
   return (
-    <div
-      ref={rootRef}
-      class={classes}
-      style={{
-        left: `${layout.bubbleLeft}px`,
-        top: `${layout.bubbleTop}px`,
-        width: `${layout.bubbleWidth}px`,
-        // While editing, the card grows with its editor and help line instead of clipping them;
-        // the layout's height is its least.
-        ...(isEditing
-          ? { minHeight: `${layout.bubbleHeight}px` }
-          : { height: `${layout.bubbleHeight}px` }),
-        '--marker-tone-border': colors.border,
-        '--marker-tone-glow': colors.glow,
-        '--marker-tone-swatch': colors.swatch,
-      }}
-      {...gesture}
-    >
+    <div ref={rootRef} class={classes} style={style} {...gesture}>
       <div class="marker-callout__frame">
         <div class="marker-callout__header">
           <button

@@ -484,11 +484,26 @@ describe('cards', () => {
     rerender({ selectedMarkerId: null, editingMarkerId: 'f' });
     expect(shown()).toEqual({ cards: 'bcdefg', dots: [false], connectors: 7 });
   });
+  it('draws a card that shows only its edge as a bare frame, whole once selected', () => {
+    // Five cards take the five lanes; "f" piles on the first over "a", and "g" 3 px to its right
+    // over "f", which shows a sliver of its frame left of "g" (wider at the corners).
+    const markers = [...'abcdef'].map((id) => cue(id, 10, { note: id }));
+    const { all, rerender } = setup({ markers: [...markers, cue('g', 10.25, { note: 'g' })] });
+    const shown = () =>
+      all('.marker-callout').map(
+        (card) => card.querySelector('.marker-callout__preview')?.textContent ?? 'frame only',
+      );
+    expect(shown()).toEqual(['b', 'c', 'd', 'e', 'frame only', 'g']);
+    expect(all('.marker-callout')[4]!.children[0]!.className).toBe('marker-callout__frame');
+    rerender({ selectedMarkerId: 'f' });
+    expect(shown()).toEqual(['b', 'c', 'd', 'e', 'f', 'g']);
+  });
 });
 
 describe('a board of many notes', () => {
+  /** The times of the cards drawn whole (those that show only their edge have none). */
   const ids = (elements: HTMLElement[]) =>
-    elements.map((card) => card.querySelector('.marker-callout__time')!.textContent);
+    elements.flatMap((card) => card.querySelector('.marker-callout__time')?.textContent ?? []);
   const many = (count: number) =>
     Array.from({ length: count }, (_, i) => cue(`m${String(i).padStart(3, '0')}`, i / 5));
   beforeEach(() => {

@@ -73,16 +73,21 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
 
   // Cards and dots that the ones drawn over them hide, but for slivers under half a pixel, are
   // left out; every cue keeps its connector. The selected and the edited card, and the selected
-  // or blocked dot, are kept whatever covers them.
+  // or blocked dot, are kept whatever covers them, and those cards are drawn whole.
   const pixelRatio = screenPixelRatio();
   const cardShows = useMemo(() => cardsShowing(shown, pixelRatio), [shown, pixelRatio]);
   const cards = useMemo(
     () =>
-      mountedLayouts(shown, (index) => cardShows[index] === true, [
+      mountedLayouts(shown, (index) => cardShows[index] !== 'hidden', [
         props.selectedMarkerId,
         props.editingMarkerId,
       ]),
     [shown, cardShows, props.selectedMarkerId, props.editingMarkerId],
+  );
+  // The cards that show only a sliver of their frame's edge are drawn as a bare frame.
+  const edgeOnly = useMemo(
+    () => new Set(shown.filter((_, index) => cardShows[index] === 'edge').map((l) => l.id)),
+    [shown, cardShows],
   );
 
   const [keysOpen, setKeysOpen] = useState(false);
@@ -156,6 +161,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         <MovingPlayheadLabel playhead={props.playhead} duration={duration} width={W} band={band} />
         <CalloutCards
           layouts={cards}
+          edgeOnly={edgeOnly}
           markers={markers}
           selectedMarkerId={props.selectedMarkerId}
           editingMarkerId={props.editingMarkerId}

@@ -9,6 +9,11 @@ export interface MarkerCalloutProps {
   layout: CalloutLayout;
   isSelected: boolean;
   isEditing: boolean;
+  /**
+   * Only a sliver of the card's frame shows beside the cards over it: unless it is selected or
+   * edited, it is drawn as its bare frame, which looks the same there.
+   */
+  edgeOnly: boolean;
   /** The work area's inner size, the base of every ratio the card reports. */
   workspaceWidth: number;
   workspaceHeight: number;

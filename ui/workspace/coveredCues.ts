@@ -1,5 +1,5 @@
 import type { CalloutLayout } from './layout';
-import { boxesShowing } from './uncoveredBoxes';
+import { boxesShowing, type Insets, type Showing } from './uncoveredBoxes';
 
 /** The cards' corner radius (1.2rem, card.css) and the cue dots' diameters (workspace.css). */
 export const CARD_RADIUS = 19.2;
@@ -7,12 +7,27 @@ export const DOT_SIZE = 16;
 export const SELECTED_DOT_SIZE = 19.2;
 
 /**
- * Which cards are drawn, for cards stacked in layout order (see `boxesShowing`). In a pile of
- * many notes (ten thousand on a wide area lie a quarter of a pixel apart) most cards are hidden
- * by the ones over them but for a sliver under half a pixel; they are left out of the document,
- * which spares the engine painting, layering and hit-testing thousands of boxes nobody can see.
+ * Where a card draws anything inside its frame, at the least, from the frame's sides: its border
+ * (1 px), then its padding (0.72rem left and 0.55rem top on a collapsed card, more on others)
+ * and, right and bottom, the resize handle 0.35rem inside the border (card.css); less 2 px each
+ * for the ink of glyphs reaching past their boxes.
  */
-export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: number): boolean[] {
+export const CARD_INSIDE: Insets = {
+  left: 1 + 11.52 - 2,
+  top: 1 + 8.8 - 2,
+  right: 1 + 5.6 - 2,
+  bottom: 1 + 5.6 - 2,
+};
+
+/**
+ * How much of each card shows, for cards stacked in layout order (see `boxesShowing`). In a pile
+ * of many notes (ten thousand on a wide area lie a quarter of a pixel apart) most cards are
+ * hidden by the ones over them but for a sliver under half a pixel; they are left out of the
+ * document, which spares the engine painting, layering and hit-testing thousands of boxes nobody
+ * can see. Most of the others show a sliver of their frame's edge and none of what is inside it:
+ * they are drawn as a bare frame.
+ */
+export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: number): Showing[] {
   return boxesShowing(
     layouts.map((l) => ({
       left: l.bubbleLeft,
@@ -20,6 +35,7 @@ export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: numb
       width: l.bubbleWidth,
       height: l.bubbleHeight,
       radius: CARD_RADIUS,
+      inside: CARD_INSIDE,
     })),
     pixelRatio,
   );
@@ -31,7 +47,7 @@ export function dotsShowing(
   pixelRatio: number,
   selectedMarkerId: string | null,
 ): boolean[] {
-  return boxesShowing(
+  const showing = boxesShowing(
     layouts.map((l) => {
       const size = l.id === selectedMarkerId ? SELECTED_DOT_SIZE : DOT_SIZE;
       return {
@@ -44,4 +60,5 @@ export function dotsShowing(
     }),
     pixelRatio,
   );
+  return showing.map((shows) => shows !== 'hidden');
 }

@@ -1,3 +1,11 @@
+/** How far from each of a box's sides its inside lies, in CSS px. */
+export interface Insets {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
 /** An opaque box with rounded corners, in CSS px; the radius is clamped to half the shorter side. */
 export interface RoundedBox {
   left: number;
@@ -5,7 +13,18 @@ export interface RoundedBox {
   width: number;
   height: number;
   radius: number;
+  /**
+   * Where, inside its edge, the box draws anything of its own (a card's text and buttons inside
+   * its frame), when that may be left out of a box that shows only its edge.
+   */
+  inside?: Insets;
 }
+
+/**
+ * How much of a box shows: nothing ("hidden"), only a part of its edge, outside its inside
+ * ("edge"), or a part of its inside too ("whole"). A box with no inside is hidden or whole.
+ */
+export type Showing = 'hidden' | 'edge' | 'whole';
 
 /**
  * The least width, in device pixels, of the part of a box that shows on some row of pixels for
@@ -74,6 +93,13 @@ class CoveredRow {
   }
 }
 
+/** Whether a part of [start, end) at least half a pixel wide is not in `covered`. */
+function hasGap(covered: CoveredRow | undefined, start: number, end: number): boolean {
+  return covered === undefined
+    ? end - start >= LEAST_SHOWING_WIDTH
+    : covered.hasGap(start, end, LEAST_SHOWING_WIDTH);
+}
+
 /** How far a rounded box's sides are drawn in at the line `y` (0 away from its corners). */
 function insetAt(box: RoundedBox, radius: number, y: number): number {
   const into = Math.max(box.top + radius - y, y - (box.top + box.height - radius));
@@ -123,36 +149,47 @@ class CoveredRows {
 const MAX_ROWS = 1 << 20;
 
 /**
- * For opaque boxes stacked in order (each drawn over the ones before it), whether each one is
- * drawn on a screen of `pixelRatio` device pixels per CSS px: whether, on some row of device
- * pixels (taken at its middle), a part of it at least half a pixel wide is covered by none of the
- * boxes drawn above it. A box left out shows at most slivers narrower than half a pixel beside the
- * edges of boxes drawn over it, which the engine blends into those edges: in a pile of boxes a
- * fraction of a pixel apart, about one box is drawn for every pixel or two of the pile's width.
- * Boxes are taken with the arcs of their corners, scaled to device pixels, with CSS px 0 on a
- * pixel's edge.
+ * For opaque boxes stacked in order (each drawn over the ones before it), how much of each one
+ * shows on a screen of `pixelRatio` device pixels per CSS px. A box shows when, on some row of
+ * device pixels (taken at its middle), a part of it at least half a pixel wide is covered by none
+ * of the boxes drawn above it. A box left out shows at most slivers narrower than half a pixel
+ * beside the edges of boxes drawn over it, which the engine blends into those edges: in a pile of
+ * boxes a fraction of a pixel apart, about one box is drawn for every pixel or two of the pile's
+ * width. A box that shows shows whole when such a part lies within its inside, and only its edge
+ * otherwise; either way it is drawn to its edge, and covers the boxes below it alike. Boxes are
+ * taken with the arcs of their corners, scaled to device pixels, with CSS px 0 on a pixel's edge.
  *
  * The boxes are taken from the top down, each row of pixels keeping the spans that the boxes drawn
  * above cover. Away from its corners a box spans each row alike, so the rows there that are
  * covered alike are tested and covered as one.
  */
-export function boxesShowing(boxes: readonly RoundedBox[], pixelRatio: number): boolean[] {
-  const showing = new Array<boolean>(boxes.length).fill(true);
+export function boxesShowing(boxes: readonly RoundedBox[], pixelRatio: number): Showing[] {
+  const showing = new Array<Showing>(boxes.length).fill('whole');
   const scaled = boxes.map((b) => ({
     left: b.left * pixelRatio,
     top: b.top * pixelRatio,
     width: b.width * pixelRatio,
     height: b.height * pixelRatio,
     radius: Math.max(0, Math.min(b.radius, b.width / 2, b.height / 2)) * pixelRatio,
+    /** The inside's edges, in device pixels. */
+    insideEdges:
+      b.inside === undefined
+        ? undefined
+        : {
+            left: (b.left + b.inside.left) * pixelRatio,
+            top: (b.top + b.inside.top) * pixelRatio,
+            right: (b.left + b.width - b.inside.right) * pixelRatio,
+            bottom: (b.top + b.height - b.inside.bottom) * pixelRatio,
+          },
   }));
-  const finite = (b: RoundedBox) =>
+  const finite = (b: { left: number; top: number; width: number; height: number }) =>
     Number.isFinite(b.left) &&
     Number.isFinite(b.top) &&
     Number.isFinite(b.width) &&
     Number.isFinite(b.height);
-  // The rows whose middles lie inside a box.
-  const firstRowOf = (b: RoundedBox) => Math.ceil(b.top - 0.5);
-  const lastRowOf = (b: RoundedBox) => Math.ceil(b.top + b.height - 0.5) - 1;
+  // The rows whose middles lie between `top` and `top + height`.
+  const firstRowOf = (b: { top: number }) => Math.ceil(b.top - 0.5);
+  const lastRowOf = (b: { top: number; height: number }) => Math.ceil(b.top + b.height - 0.5) - 1;
   let top = Infinity;
   let bottom = -Infinity;
   for (const b of scaled) {
@@ -176,18 +213,39 @@ export function boxesShowing(boxes: readonly RoundedBox[], pixelRatio: number): 
     const alikeUpTo = (row: number) =>
       row >= middleFirst && row <= middleLast ? rows.sameUpTo(row, middleLast) : row;
 
+    const inside = box.insideEdges;
+    const insideFirst = inside === undefined ? 0 : firstRowOf(inside);
+    const insideLast =
+      inside === undefined
+        ? -1
+        : lastRowOf({ top: inside.top, height: inside.bottom - inside.top });
+
     let shows = false;
-    for (let row = firstRow; row <= lastRow && !shows; row = alikeUpTo(row) + 1) {
+    // A box without an inside shows whole as soon as it shows.
+    let insideShows = inside === undefined;
+    for (let row = firstRow; row <= lastRow && !(shows && insideShows);) {
+      // Once the box shows, only the rows through its inside are left to look at.
+      if (shows && row < insideFirst) row = insideFirst;
+      if (shows && row > insideLast) break;
+      const last = alikeUpTo(row);
       const inset = insetAt(box, radius, row + 0.5);
       const start = box.left + inset;
       const end = box.left + box.width - inset;
       const covered = rows.at(row);
-      shows =
-        covered === undefined
-          ? end - start >= LEAST_SHOWING_WIDTH
-          : covered.hasGap(start, end, LEAST_SHOWING_WIDTH);
+      if (
+        inside !== undefined &&
+        !insideShows &&
+        row <= insideLast &&
+        last >= insideFirst &&
+        hasGap(covered, Math.max(start, inside.left), Math.min(end, inside.right))
+      ) {
+        insideShows = true;
+        shows = true;
+      }
+      if (!shows) shows = hasGap(covered, start, end);
+      row = last + 1;
     }
-    showing[index] = shows;
+    showing[index] = !shows ? 'hidden' : insideShows ? 'whole' : 'edge';
     // A box left out is not drawn: it covers nothing of the boxes below it.
     if (!shows) continue;
     for (let row = firstRow; row <= lastRow;) {

@@ -1,6 +1,11 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { CARD_RADIUS, DOT_SIZE, SELECTED_DOT_SIZE } from '../../../ui/workspace/coveredCues';
+import {
+  CARD_INSIDE,
+  CARD_RADIUS,
+  DOT_SIZE,
+  SELECTED_DOT_SIZE,
+} from '../../../ui/workspace/coveredCues';
 import { makeWav } from '../support/audio';
 import { CUE_CONNECTORS } from '../support/workArea';
 import { useServedPage } from '../support/pageFixture';
@@ -499,7 +504,7 @@ describe('work area and note cards', () => {
     });
   });
 
-  test('cards and dots have the corners and sizes the board tests covered ones against', async () => {
+  test('cards and dots have the corners, sizes and insides the board tests covered ones against', async () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'contrast');
       const cards = await page.$$eval('.marker-callout', (all) =>
@@ -523,6 +528,35 @@ describe('work area and note cards', () => {
           CARD_RADIUS,
           CARD_RADIUS,
         ]);
+      }
+      // Everything a card draws inside its frame (collapsed, draft and resized cards among
+      // them) lies within the inside the board reckons with when it draws a card as a bare frame.
+      const insides = await page.$$eval('.marker-callout__frame', (frames) =>
+        frames.map((frame) => {
+          const box = frame.getBoundingClientRect();
+          const range = document.createRange();
+          range.selectNodeContents(frame);
+          const drawn = [
+            ...[...frame.querySelectorAll('*')].map((e) => e.getBoundingClientRect()),
+            ...range.getClientRects(),
+          ].filter((r) => r.width > 0 && r.height > 0);
+          return {
+            collapsed: frame.parentElement!.matches('.is-collapsed'),
+            draft: frame.querySelector('.marker-callout__badge') !== null,
+            left: Math.min(...drawn.map((r) => r.left)) - box.left,
+            top: Math.min(...drawn.map((r) => r.top)) - box.top,
+            right: box.right - Math.max(...drawn.map((r) => r.right)),
+            bottom: box.bottom - Math.max(...drawn.map((r) => r.bottom)),
+          };
+        }),
+      );
+      expect(insides.some((card) => card.collapsed)).toBe(true);
+      expect(insides.some((card) => card.draft)).toBe(true);
+      for (const { left, top, right, bottom } of insides) {
+        expect(left).toBeGreaterThanOrEqual(CARD_INSIDE.left);
+        expect(top).toBeGreaterThanOrEqual(CARD_INSIDE.top);
+        expect(right).toBeGreaterThanOrEqual(CARD_INSIDE.right);
+        expect(bottom).toBeGreaterThanOrEqual(CARD_INSIDE.bottom);
       }
       const dots = await page.$$eval('.marker-anchor', (all) =>
         all.map((d) => ({
