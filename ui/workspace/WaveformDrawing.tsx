@@ -7,8 +7,6 @@ import type { CalloutLayout } from './layout';
 
 const STRONG_BAR = 'fill:var(--waveform-bar)';
 const SOFT_BAR = 'fill:var(--waveform-bar-soft)';
-const LINE = 'stroke:var(--marker-line)';
-const DOT = 'fill:var(--marker-dot)';
 
 /** The band's bars; redrawn only when the peaks or the width change. */
 export const WaveformBars = memo(function WaveformBars({ bars }: { bars: readonly BarRect[] }) {
@@ -38,7 +36,8 @@ interface CueConnectorsProps {
 /**
  * Per cue: the two-segment connector to its card's near edge, then its dot, with no group around
  * them: a board of ten thousand notes would give the engine ten thousand more elements to style,
- * lay out and paint.
+ * lay out and paint. Their colours and the lines' width and caps come from the style sheet, not
+ * from attributes of each.
  */
 export const CueConnectors = memo(function CueConnectors({
   layouts,
@@ -50,25 +49,9 @@ export const CueConnectors = memo(function CueConnectors({
         const edge = l.align === 'right' ? l.bubbleLeft : l.bubbleLeft + l.bubbleWidth;
         return (
           <Fragment key={l.id}>
-            <line
-              x1={l.x}
-              y1={l.dotY}
-              x2={l.connectorX}
-              y2={l.connectorY}
-              stroke-width={1.5}
-              stroke-linecap="round"
-              style={LINE}
-            />
-            <line
-              x1={l.connectorX}
-              y1={l.connectorY}
-              x2={edge}
-              y2={l.connectorY}
-              stroke-width={1.5}
-              stroke-linecap="round"
-              style={LINE}
-            />
-            <circle cx={l.x} cy={l.dotY} r={l.id === selectedMarkerId ? 6.5 : 4.5} style={DOT} />
+            <line x1={l.x} y1={l.dotY} x2={l.connectorX} y2={l.connectorY} />
+            <line x1={l.connectorX} y1={l.connectorY} x2={edge} y2={l.connectorY} />
+            <circle cx={l.x} cy={l.dotY} r={l.id === selectedMarkerId ? 6.5 : 4.5} />
           </Fragment>
         );
       })}

@@ -167,8 +167,6 @@ describe('drawing', () => {
     expect(first!.map((e) => e.tagName.toLowerCase())).toEqual(['line', 'line', 'circle']);
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(first![0], a))).toEqual([120, 400, 130, 338]);
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(first![1], a))).toEqual([130, 338, 148, 338]);
-    expect(first![0]!.getAttribute('stroke-linecap')).toBe('round');
-    expect(num(first![0], 'stroke-width')).toBe(1.5);
     expect(num(first![2], 'r')).toBe(4.5);
     // 90 s: card left of the dot, the second segment ends at its right edge (876 + 176)
     expect(num(second![1], 'x2')).toBe(1052);

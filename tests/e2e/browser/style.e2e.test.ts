@@ -504,7 +504,7 @@ describe('work area and note cards', () => {
     });
   });
 
-  test('cards and dots have the corners, sizes and insides the board tests covered ones against', async () => {
+  test('cards, dots and connectors have the corners, sizes, insides and colours the board reckons with', async () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'contrast');
       const cards = await page.$$eval('.marker-callout', (all) =>
@@ -558,6 +558,33 @@ describe('work area and note cards', () => {
         expect(right).toBeGreaterThanOrEqual(CARD_INSIDE.right);
         expect(bottom).toBeGreaterThanOrEqual(CARD_INSIDE.bottom);
       }
+      // Each cue's connector and dot, in the theme's marker colours.
+      const drawn = await page.evaluate(() => {
+        const area = document.querySelector('.workspace')!;
+        const colour = (token: string) => {
+          const probe = document.createElement('span');
+          probe.style.color = `var(${token})`;
+          area.append(probe);
+          const value = getComputedStyle(probe).color;
+          probe.remove();
+          return value;
+        };
+        const look = (selector: string, names: string[]) => [
+          ...new Set(
+            [...document.querySelectorAll(`.workspace__connectors > ${selector}`)].map((e) =>
+              names.map((name) => getComputedStyle(e).getPropertyValue(name)).join(' | '),
+            ),
+          ),
+        ];
+        return {
+          lines: look('line', ['stroke', 'stroke-width', 'stroke-linecap']),
+          dots: look('circle', ['fill', 'stroke']),
+          line: colour('--marker-line'),
+          dot: colour('--marker-dot'),
+        };
+      });
+      expect(drawn.lines).toEqual([`${drawn.line} | 1.5px | round`]);
+      expect(drawn.dots).toEqual([`${drawn.dot} | none`]);
       const dots = await page.$$eval('.marker-anchor', (all) =>
         all.map((d) => ({
           size: d.getBoundingClientRect().width,
