@@ -225,8 +225,10 @@ export function boxesShowing(boxes: readonly RoundedBox[], pixelRatio: number): 
     let insideShows = inside === undefined;
     for (let row = firstRow; row <= lastRow && !(shows && insideShows);) {
       // Once the box shows, only the rows through its inside are left to look at.
-      if (shows && row < insideFirst) row = insideFirst;
-      if (shows && row > insideLast) break;
+      if (shows) {
+        row = Math.max(row, insideFirst);
+        if (row > Math.min(insideLast, lastRow)) break;
+      }
       const last = alikeUpTo(row);
       const inset = insetAt(box, radius, row + 0.5);
       const start = box.left + inset;
