@@ -101,7 +101,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   );
   const anchors = useMemo(
     () =>
-      mountedLayouts(shown, (index) => dotShows[index] === true, [
+      mountedLayouts(shown, (index) => dotShows[index] !== 'hidden', [
         props.selectedMarkerId,
         blockedMarkerId,
       ]),

@@ -41,13 +41,13 @@ export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: numb
   );
 }
 
-/** Which cue dots are drawn, for dots stacked in layout order (the selected one is larger). */
+/** How much of each cue dot shows, for dots stacked in layout order (the selected one is larger). */
 export function dotsShowing(
   layouts: readonly CalloutLayout[],
   pixelRatio: number,
   selectedMarkerId: string | null,
-): boolean[] {
-  const showing = boxesShowing(
+): Showing[] {
+  return boxesShowing(
     layouts.map((l) => {
       const size = l.id === selectedMarkerId ? SELECTED_DOT_SIZE : DOT_SIZE;
       return {
@@ -60,5 +60,4 @@ export function dotsShowing(
     }),
     pixelRatio,
   );
-  return showing.map((shows) => shows !== 'hidden');
 }
