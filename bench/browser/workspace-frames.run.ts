@@ -148,11 +148,15 @@ function outermost(events: TraceEvent[], group: (e: TraceEvent) => string | unde
 }
 
 /**
- * Traces the page's main thread for `measureMs` and splits it into frames: every top-level task
- * that paints or runs animation-frame callbacks starts a frame, and all main-thread tasks up to
- * the next such task count towards it (timers, media events and the redraws they cause).
+ * Traces the page's main thread while `during` runs (a wait of so many ms, say) and splits it
+ * into frames: every top-level task that paints or runs animation-frame callbacks starts a
+ * frame, and all main-thread tasks up to the next such task count towards it (timers, media
+ * events and the redraws they cause).
  */
-async function traceFrames(cdp: CDPSession, measureMs: number): Promise<MainThreadTrace> {
+async function traceFrames(
+  cdp: CDPSession,
+  during: number | (() => Promise<void>),
+): Promise<MainThreadTrace> {
   const events: TraceEvent[] = [];
   cdp.on('Tracing.dataCollected', (data) => {
     events.push(...(data.value as unknown as TraceEvent[]));
@@ -164,7 +168,8 @@ async function traceFrames(cdp: CDPSession, measureMs: number): Promise<MainThre
     categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline',
     transferMode: 'ReportEvents',
   });
-  await new Promise((resolve) => setTimeout(resolve, measureMs));
+  if (typeof during === 'number') await new Promise((resolve) => setTimeout(resolve, during));
+  else await during();
   await cdp.send('Tracing.end');
   await complete;
 
@@ -322,10 +327,15 @@ interface Restored {
    * at a time).
    */
   firstCards: { inDocument: number; drawn: number; all: number };
+  /** The main thread from leaving the page before to every cue in the document, when traced. */
+  restoreTrace: MainThreadTrace | undefined;
 }
 
-/** A page with a restored draft of `cueCount` cues on the bench's work area, paused at 0. */
-async function openRestored(cueCount: number): Promise<Restored> {
+/**
+ * A page with a restored draft of `cueCount` cues on the bench's work area, paused at 0; with
+ * `traceRestore`, the last restore is traced.
+ */
+async function openRestored(cueCount: number, traceRestore = false): Promise<Restored> {
   const page = await served.newPage();
   // The ambient glows drift forever behind the blurred work area; without a GPU their repaint
   // swamps every frame, so they stand still here (the page's reduced-motion form).
@@ -358,13 +368,22 @@ async function openRestored(cueCount: number): Promise<Restored> {
   };
   await restored();
   const area = await fitWorkArea(page);
+  const cdp = await page.context().newCDPSession(page);
   // Start again at the final size, so the redraw after the resize cannot reach the trace.
-  const firstCards = await restored();
+  let firstCards = { inDocument: NaN, drawn: NaN, all: NaN };
+  const restoring = async () => {
+    firstCards = await restored();
+    // Until the frame after the last cue is drawn (a trace ends with the frame it cuts off).
+    await page.evaluate(
+      () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))),
+    );
+  };
+  const restoreTrace = traceRestore ? await traceFrames(cdp, restoring) : undefined;
+  if (!traceRestore) await restoring();
   const cards = await page.locator('.marker-callout').count();
   const dots = await page.locator('.marker-anchor').count();
-  const cdp = await page.context().newCDPSession(page);
   await page.waitForTimeout(1000);
-  return { page, cdp, area, cards, dots, firstCards };
+  return { page, cdp, area, cards, dots, firstCards, restoreTrace };
 }
 
 /**
@@ -478,8 +497,14 @@ test(
     for (const { page } of pages) await page.close();
 
     for (let round = 0; round < RESTORE_ROUNDS; round += 1) {
-      const big = await openRestored(10_000);
+      const big = await openRestored(10_000, true);
       const longest = (frames: FrameCost[]) => Math.max(0, ...frames.map((f) => f.total));
+      const restoring = big.restoreTrace!;
+      report(
+        `  10000 notes, round ${round + 1}, while restoring: ${restoring.frames.length} frames, ` +
+          `longest ${ms(longest(restoring.frames))} (goal <= 100 ms; ${partsOfLongest(restoring.frames)}), ` +
+          `longest main-thread task ${ms(restoring.longestTask)} (${restoring.longestTaskHeld})`,
+      );
       const idle = await idleTrace(big, 2000);
       report(
         `  10000 notes, round ${round + 1}: first cards in the document ` +
