@@ -10,7 +10,7 @@ import { quitApp, startApp, waitForPage, type RunningApp } from '../tests/e2e/ho
 import { makeProfile, type Profile } from '../tests/e2e/host/support/profile';
 import { focusWindow, sleep } from '../tests/e2e/host/support/x11';
 import { seedBoardScript } from './frames/board-seed';
-import { CUE_CONNECTORS } from '../tests/e2e/support/workArea';
+import { CUES_DRAWN } from '../tests/e2e/support/workArea';
 
 const BINARY = process.env.SHOTMARK_FRAMES_BINARY;
 const ROUNDS = Math.max(1, Number(process.env.SHOTMARK_FRAME_ROUNDS) || 3);
@@ -45,7 +45,7 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
   const running = await startApp(profile, BINARY);
   await waitForPage(
     running,
-    `const cards = document.querySelectorAll('${CUE_CONNECTORS}').length;
+    `const cards = ${CUES_DRAWN};
      return !!document.querySelector('.workspace__svg') && cards >= ${Math.min(cueCount, 1)};`,
     60_000,
   );
@@ -105,7 +105,7 @@ const PLAY_AND_RECORD = `
     elapsed: times[times.length - 1] - recordFrom,
     played: to - from,
     area: Math.round(box.width - 2) + ' x ' + Math.round(box.height - 2),
-    cards: document.querySelectorAll('${CUE_CONNECTORS}').length,
+    cards: ${CUES_DRAWN},
   };`;
 
 interface Recorded {

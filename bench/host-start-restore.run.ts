@@ -53,7 +53,7 @@ import {
   SONG_SECONDS,
 } from './start-up/restore-seed';
 import { startBareWindow } from './start-up/side-by-side';
-import { CUE_CONNECTORS } from '../tests/e2e/support/workArea';
+import { CUES_DRAWN } from '../tests/e2e/support/workArea';
 
 const RUNS = Math.max(1, Number(process.env.SHOTMARK_START_RUNS) || 5);
 const BINARIES = (process.env.SHOTMARK_START_BINARIES ?? '').split('\n').filter(Boolean);
@@ -367,7 +367,7 @@ function copyCaches(from: string, to: string): void {
 
 /** Page script: true once the restored board's cards and its song are in the page. */
 const BOARD_RESTORED = `
-  return document.querySelectorAll('${CUE_CONNECTORS}').length >= ${NOTE_COUNT} &&
+  return ${CUES_DRAWN} >= ${NOTE_COUNT} &&
     Boolean(document.querySelector('audio')?.getAttribute('src'));`;
 
 type Mode = 'first start, empty caches' | 'later start, caches of an earlier start';

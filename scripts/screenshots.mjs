@@ -104,7 +104,7 @@ async function storyboard(context, url, theme, outDir) {
   });
   await page.reload();
   await page.waitForFunction(
-    () => document.querySelectorAll('.workspace__connectors > circle').length === 12,
+    () => document.querySelector('.workspace__connectors')?.getAttribute('data-cues') === '12',
     null,
     {
       timeout: 15000,

@@ -1,6 +1,6 @@
 import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
 import { WAV_HEADER_FUNCTION } from '../support/page-snippets';
-import { CUE_CONNECTORS } from '../../tests/e2e/support/workArea';
+import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
 
 /**
  * A stored board for the auto-save benches: 40 notes over a song of a given size (a 44.1 kHz
@@ -77,7 +77,7 @@ export function waitForSettledSaveScript(quietMs: number, timeoutMs: number): st
       last = text;
       since = Date.now();
     }
-    const cards = document.querySelectorAll('${CUE_CONNECTORS}').length;
+    const cards = ${CUES_DRAWN};
     if (cards >= ${SEED_NOTE_COUNT} && text.startsWith('Auto-saved') && Date.now() - since >= ${quietMs}) {
       return text;
     }

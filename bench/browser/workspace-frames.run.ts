@@ -4,7 +4,7 @@ import { test } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
 import { storeDraft } from '../../tests/e2e/support/draftSeed';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
-import { CUE_CONNECTORS } from '../../tests/e2e/support/workArea';
+import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
 import { wavBlobInPage } from '../../tests/e2e/support/audio';
 import { TONES } from '../../ui/model/types';
 
@@ -323,8 +323,7 @@ interface Restored {
   dots: number;
   /**
    * From navigation to the first card in the document, to the frame after it drawn, and to
-   * every cue's connector in the document (a board of many notes joins the area a frame's share
-   * at a time).
+   * every cue drawn (a board of many notes joins the area a frame's share at a time).
    */
   firstCards: { inDocument: number; drawn: number; all: number };
   /** The main thread from leaving the page before to every cue in the document, when traced. */
@@ -359,11 +358,10 @@ async function openRestored(cueCount: number, traceRestore = false): Promise<Res
         (window as unknown as { __firstCards: Promise<{ inDocument: number; drawn: number }> })
           .__firstCards,
     );
-    await page.waitForFunction(
-      ([selector, count]) => document.querySelectorAll(selector).length >= count,
-      [CUE_CONNECTORS, cueCount] as const,
-      { timeout: 600_000, polling: 100 },
-    );
+    await page.waitForFunction(`${CUES_DRAWN} >= ${cueCount}`, null, {
+      timeout: 600_000,
+      polling: 100,
+    });
     return { ...first, all: await page.evaluate(() => performance.now()) };
   };
   await restored();

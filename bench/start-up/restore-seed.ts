@@ -1,6 +1,6 @@
 import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
 import { WAV_HEADER_FUNCTION } from '../support/page-snippets';
-import { CUE_CONNECTORS } from '../../tests/e2e/support/workArea';
+import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
 
 /**
  * A stored board the way a user's auto-save leaves it after real work: a 5-minute song
@@ -111,7 +111,7 @@ export const BOARD_PROBE = `(() => {
   else addEventListener('load', loaded, { once: true });
   let done = false;
   const check = () => {
-    if (done || document.querySelectorAll('${CUE_CONNECTORS}').length < ${NOTE_COUNT}) return;
+    if (done || ${CUES_DRAWN} < ${NOTE_COUNT}) return;
     done = true;
     observer.disconnect();
     const square = document.createElement('div');

@@ -1,9 +1,7 @@
-import { Fragment } from 'preact';
 import { formatClock } from '../lib/clock';
 import { memo } from '../lib/memo';
 import { RunningClock } from '../lib/RunningClock';
 import type { BandGeometry, BarRect } from './geometry';
-import type { CalloutLayout } from './layout';
 
 const STRONG_BAR = 'fill:var(--waveform-bar)';
 const SOFT_BAR = 'fill:var(--waveform-bar-soft)';
@@ -28,50 +26,17 @@ export const WaveformBars = memo(function WaveformBars({ bars }: { bars: readonl
   );
 });
 
-interface CueConnectorsProps {
-  layouts: readonly CalloutLayout[];
-  selectedMarkerId: string | null;
-}
-
-/**
- * Per cue: the two-segment connector to its card's near edge, then its dot, with no group around
- * them: a board of ten thousand notes would give the engine ten thousand more elements to style,
- * lay out and paint. Their colours and the lines' width and caps come from the style sheet, not
- * from attributes of each.
- */
-export const CueConnectors = memo(function CueConnectors({
-  layouts,
-  selectedMarkerId,
-}: CueConnectorsProps) {
-  return (
-    <g class="workspace__connectors">
-      {layouts.map((l) => {
-        const edge = l.align === 'right' ? l.bubbleLeft : l.bubbleLeft + l.bubbleWidth;
-        return (
-          <Fragment key={l.id}>
-            <line x1={l.x} y1={l.dotY} x2={l.connectorX} y2={l.connectorY} />
-            <line x1={l.connectorX} y1={l.connectorY} x2={edge} y2={l.connectorY} />
-            <circle cx={l.x} cy={l.dotY} r={l.id === selectedMarkerId ? 6.5 : 4.5} />
-          </Fragment>
-        );
-      })}
-    </g>
-  );
-});
-
 interface WaveformDrawingProps {
   /** The area's inner size; 0 until measured. */
   width: number;
   height: number;
   band: BandGeometry;
   bars: readonly BarRect[];
-  layouts: readonly CalloutLayout[];
-  selectedMarkerId: string | null;
 }
 
 /**
- * The still part of the drawing: band, bars, centre line, and each cue's connector and dot.
- * Nothing in it depends on the playhead, so playback never redraws it.
+ * The still part of the drawing: band, bars and centre line (the cues' connectors and dots lie
+ * on a canvas over it). Nothing in it depends on the playhead, so playback never redraws it.
  */
 export const WaveformDrawing = memo(function WaveformDrawing(props: WaveformDrawingProps) {
   const { width: W, height: H, band } = props;
@@ -107,7 +72,6 @@ export const WaveformDrawing = memo(function WaveformDrawing(props: WaveformDraw
         stroke="rgba(255,255,255,0.78)"
         stroke-width={1}
       />
-      <CueConnectors layouts={props.layouts} selectedMarkerId={props.selectedMarkerId} />
     </svg>
   );
 });

@@ -87,6 +87,8 @@ function setup({ currentTime = 0, ...extra }: SetupProps = {}, W = 1200, H = 800
     q,
     all,
     observer,
+    /** The cues drawn on the connectors' canvas. */
+    cuesDrawn: () => Number(q('.workspace__connectors')!.getAttribute('data-cues')),
     /** Moves the playhead (the time alone) or draws the area again with changed props. */
     rerender({ currentTime: nextTime, ...next }: SetupProps) {
       if (nextTime !== undefined) act(() => time.set(nextTime));
@@ -133,9 +135,12 @@ describe('drawing', () => {
     expect(others).toEqual([]);
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(centre, a))).toEqual([0, 400, 1200, 400]);
     expect(centre!.getAttribute('stroke')).toBe('rgba(255,255,255,0.78)');
-    // The playhead is a layer of its own right after the drawing, as wide as its stroke and
-    // moved by the style sheet's transform from --playhead-x: its line runs at x 300 of the area.
-    const layer = svg.nextElementSibling as SVGSVGElement & ElementCSSInlineStyle;
+    // The cues' connectors lie on a canvas over the drawing; the playhead is a layer of its own
+    // over them, as wide as its stroke and moved by the style sheet's transform from
+    // --playhead-x: its line runs at x 300 of the area.
+    const connectors = svg.nextElementSibling!;
+    expect(connectors.getAttribute('class')).toBe('workspace__connectors');
+    const layer = connectors.nextElementSibling as SVGSVGElement & ElementCSSInlineStyle;
     expect(layer.getAttribute('class')).toBe('workspace__playhead');
     expect([num(layer, 'width'), num(layer, 'height')]).toEqual([2, 472]);
     expect(layer.style.getPropertyValue('--playhead-x')).toBe('299px');
@@ -155,22 +160,46 @@ describe('drawing', () => {
     );
   });
 
-  it('draws one connector pair and dot per cue, the selected dot larger', () => {
-    const { q } = setup({
-      markers: [cue('a', 10), cue('b', 90)],
-      selectedMarkerId: 'b',
-    });
-    const drawn = [...q('.workspace__connectors')!.children];
-    expect(drawn).toHaveLength(6);
-    const [first, second] = [drawn.slice(0, 3), drawn.slice(3)];
-    // 10 s: dot (120, 400), bend (130, 338), card at left 148
-    expect(first!.map((e) => e.tagName.toLowerCase())).toEqual(['line', 'line', 'circle']);
-    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(first![0], a))).toEqual([120, 400, 130, 338]);
-    expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(first![1], a))).toEqual([130, 338, 148, 338]);
-    expect(num(first![2], 'r')).toBe(4.5);
-    // 90 s: card left of the dot, the second segment ends at its right edge (876 + 176)
-    expect(num(second![1], 'x2')).toBe(1052);
-    expect(num(second![2], 'r')).toBe(6.5);
+  it('draws one connector pair and dot per cue on its canvas, the selected dot larger', () => {
+    const drawn: string[][] = [];
+    const pen = {
+      strokeStyle: '',
+      fillStyle: '',
+      lineWidth: 1,
+      lineCap: 'butt',
+      setTransform: (...m: number[]) => drawn.push([`T ${m.join(' ')}`]),
+      clearRect: () => undefined,
+      beginPath: () => undefined,
+      moveTo: (x: number, y: number) => drawn.at(-1)!.push(`M ${x} ${y}`),
+      lineTo: (x: number, y: number) => drawn.at(-1)!.push(`L ${x} ${y}`),
+      arc: (x: number, y: number, r: number) => drawn.at(-1)!.push(`A ${x} ${y} ${r}`),
+      stroke: () => drawn.at(-1)!.push('S'),
+      fill: () => drawn.at(-1)!.push('F'),
+    };
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(
+      pen as unknown as CanvasRenderingContext2D,
+    );
+    const { q, rerender } = setup({ markers: [cue('a', 10), cue('b', 90)] });
+    const canvas = q('.workspace__connectors') as HTMLCanvasElement;
+    expect([canvas.width, canvas.height, canvas.style.width, canvas.style.height]).toEqual([
+      1200,
+      800,
+      '1200px',
+      '800px',
+    ]);
+    expect(canvas.getAttribute('data-cues')).toBe('2');
+    expect([pen.lineWidth, pen.lineCap]).toEqual([1.5, 'round']);
+    expect(drawn.at(-1)).toEqual([
+      'T 1 0 0 1 0 0',
+      // 10 s: dot (120, 400), bend (130, 338), card at left 148
+      ...['M 120 400', 'L 130 338', 'S', 'M 130 338', 'L 148 338', 'S', 'A 120 400 4.5', 'F'],
+      // 90 s: card left of the dot, the second segment ends at its right edge (876 + 176)
+      ...['M 1080 400', 'L 1070 338', 'S', 'M 1070 338', 'L 1052 338', 'S', 'A 1080 400 4.5', 'F'],
+    ]);
+    // Selecting a cue draws the canvas again, its dot larger.
+    rerender({ selectedMarkerId: 'b' });
+    expect(drawn.at(-1)!.at(-2)).toBe('A 1080 400 6.5');
+    vi.restoreAllMocks();
   });
 
   it('shows the hint and footer texts of the mode and the song', () => {
@@ -464,7 +493,7 @@ describe('cards', () => {
   it('leaves out cards and dots wholly covered by later ones, but not the selected or edited', () => {
     // Seven notes at one time: five cards take the five lanes, the last two pile on the first.
     const markers = [...'abcdefg'].map((id) => cue(id, 10, { note: id }));
-    const { all, rerender } = setup({ markers });
+    const { all, rerender, cuesDrawn } = setup({ markers });
     const shown = () => ({
       cards: all('.marker-callout')
         .map(
@@ -474,7 +503,7 @@ describe('cards', () => {
         )
         .join(''),
       dots: all('.marker-anchor').map((dot) => dot.classList.contains('is-selected')),
-      connectors: all('.workspace__connectors > circle').length,
+      connectors: cuesDrawn(),
     });
     expect(shown()).toEqual({ cards: 'bcdeg', dots: [false], connectors: 7 });
     rerender({ selectedMarkerId: 'a' });
@@ -518,10 +547,14 @@ describe('a board of many notes', () => {
 
   it('shows its first cards a frame before the rest, the selected and edited ones at once', () => {
     const markers = many(400);
-    const { all, rerender } = setup({ markers, selectedMarkerId: 'm350', editingMarkerId: 'm399' });
+    const { all, rerender, cuesDrawn } = setup({
+      markers,
+      selectedMarkerId: 'm350',
+      editingMarkerId: 'm399',
+    });
     // A connector and dot per cue shown; the cards and dots wholly covered in the pile are left
     // out of the document (the next test), so they are counted by their connectors.
-    const counts = () => all('.workspace__connectors > circle').length;
+    const counts = cuesDrawn;
     expect(counts()).toBe(152);
     expect(all('.marker-callout.is-selected')).toHaveLength(1);
     expect(all('.marker-callout__editor')).toHaveLength(1);
@@ -544,19 +577,19 @@ describe('a board of many notes', () => {
 
   it('shows a note added to a full board at once, and stops revealing when unmounted', () => {
     const markers = many(400);
-    const { all, rerender, view } = setup({ markers });
+    const { all, rerender, view, cuesDrawn } = setup({ markers });
     while (frames.pending > 0) {
       frames.run();
       afterFrame();
     }
     rerender({ markers: [...markers, cue('late', 79.9)] });
-    expect(all('.workspace__connectors > circle')).toHaveLength(401);
+    expect(cuesDrawn()).toBe(401);
     expect(all('.marker-callout').at(-1)!.textContent).toContain('1:19.90');
     expect(frames.pending).toBe(0);
 
     rerender({ markers: [] });
     rerender({ markers });
-    expect(all('.workspace__connectors > circle')).toHaveLength(150);
+    expect(cuesDrawn()).toBe(150);
     view.unmount();
     expect(frames.pending).toBe(0);
   });

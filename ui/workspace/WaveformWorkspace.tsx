@@ -3,6 +3,7 @@ import { formatClock } from '../lib/clock';
 import { screenPixelRatio } from '../lib/pixelRatio';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
+import { CueConnectorCanvas } from './CueConnectorCanvas';
 import { cardsShowing, dotsShowing } from './coveredCues';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { barCount, barRects, bandGeometry } from './geometry';
@@ -141,13 +142,13 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           <span>{JUMP_HINT}</span>
         </div>
         {keysOpen && <KeysPanel onClose={closeKeys} />}
-        <WaveformDrawing
-          width={W}
-          height={H}
-          band={band}
-          bars={bars}
+        <WaveformDrawing width={W} height={H} band={band} bars={bars} />
+        <CueConnectorCanvas
           layouts={shown}
           selectedMarkerId={props.selectedMarkerId}
+          width={W}
+          height={H}
+          theme={props.theme}
         />
         <MovingPlayheadLine playhead={props.playhead} duration={duration} width={W} band={band} />
         <CueAnchors

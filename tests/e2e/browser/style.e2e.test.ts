@@ -7,7 +7,7 @@ import {
   SELECTED_DOT_SIZE,
 } from '../../../ui/workspace/coveredCues';
 import { makeWav } from '../support/audio';
-import { CUE_CONNECTORS } from '../support/workArea';
+import { CUES_DRAWN } from '../support/workArea';
 import { useServedPage } from '../support/pageFixture';
 import {
   SCENE_FILE_NAME,
@@ -45,10 +45,7 @@ async function openStoryboard(page: Page, theme: ThemeName): Promise<void> {
     selectedId: SELECTED_NOTE_ID,
   });
   await page.reload();
-  await page.waitForFunction(
-    (selector) => document.querySelectorAll(selector).length === 12,
-    CUE_CONNECTORS,
-  );
+  await page.waitForFunction(`${CUES_DRAWN} === 12`);
 }
 
 async function uploadSong(page: Page, name = 'song.wav'): Promise<void> {
@@ -504,7 +501,7 @@ describe('work area and note cards', () => {
     });
   });
 
-  test('cards, dots and connectors have the corners, sizes, insides and colours the board reckons with', async () => {
+  test('cards and dots have the corners, sizes and insides the board reckons with', async () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'contrast');
       const cards = await page.$$eval('.marker-callout', (all) =>
@@ -558,33 +555,6 @@ describe('work area and note cards', () => {
         expect(right).toBeGreaterThanOrEqual(CARD_INSIDE.right);
         expect(bottom).toBeGreaterThanOrEqual(CARD_INSIDE.bottom);
       }
-      // Each cue's connector and dot, in the theme's marker colours.
-      const drawn = await page.evaluate(() => {
-        const area = document.querySelector('.workspace')!;
-        const colour = (token: string) => {
-          const probe = document.createElement('span');
-          probe.style.color = `var(${token})`;
-          area.append(probe);
-          const value = getComputedStyle(probe).color;
-          probe.remove();
-          return value;
-        };
-        const look = (selector: string, names: string[]) => [
-          ...new Set(
-            [...document.querySelectorAll(`.workspace__connectors > ${selector}`)].map((e) =>
-              names.map((name) => getComputedStyle(e).getPropertyValue(name)).join(' | '),
-            ),
-          ),
-        ];
-        return {
-          lines: look('line', ['stroke', 'stroke-width', 'stroke-linecap']),
-          dots: look('circle', ['fill', 'stroke']),
-          line: colour('--marker-line'),
-          dot: colour('--marker-dot'),
-        };
-      });
-      expect(drawn.lines).toEqual([`${drawn.line} | 1.5px | round`]);
-      expect(drawn.dots).toEqual([`${drawn.dot} | none`]);
       const dots = await page.$$eval('.marker-anchor', (all) =>
         all.map((d) => ({
           size: d.getBoundingClientRect().width,
@@ -597,6 +567,80 @@ describe('work area and note cards', () => {
       }
     });
   });
+
+  test.each(['contrast', 'future'] as const)(
+    "the cues' connectors and dots are drawn over the area in the %s theme's marker colours",
+    async (theme) => {
+      await withPage(async (page) => {
+        await openStoryboard(page, theme);
+        const drawn = await page.evaluate(() => {
+          const area = document.querySelector('.workspace')!;
+          const canvas = document.querySelector<HTMLCanvasElement>('.workspace__connectors')!;
+          const colour = (token: string) => {
+            const probe = document.createElement('span');
+            probe.style.color = `var(${token})`;
+            area.append(probe);
+            const value = getComputedStyle(probe).color;
+            probe.remove();
+            return value.match(/[\d.]+/g)!.map(Number);
+          };
+          const box = canvas.getBoundingClientRect();
+          const pixels = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height);
+          const pixel = (x: number, y: number) => {
+            const at = (Math.floor(y) * pixels.width + Math.floor(x)) * 4;
+            return [...pixels.data.slice(at, at + 4)];
+          };
+          const centres = [...document.querySelectorAll('.marker-anchor')].map((dot) => {
+            const r = dot.getBoundingClientRect();
+            return { x: r.left + r.width / 2 - box.left, y: r.top + r.height / 2 - box.top };
+          });
+          // Painted pixels further than a dot's radius (and its antialiased rim) from every dot
+          // belong to connectors alone.
+          const lineColours = new Set<string>();
+          for (let y = 0; y < pixels.height; y += 1) {
+            for (let x = 0; x < pixels.width; x += 1) {
+              const [r, g, b, a] = pixel(x, y);
+              if (a! < 64) continue;
+              if (centres.some((c) => Math.hypot(c.x - x - 0.5, c.y - y - 0.5) < 9)) continue;
+              // Unpremultiplied by the canvas; rounding leaves a step or two at low alpha.
+              lineColours.add([r, g, b].map((v) => Math.round(v! / 4)).join(','));
+            }
+          }
+          return {
+            // The area's inner box (a 1 px border, no padding).
+            inner: {
+              width: area.getBoundingClientRect().width - 2,
+              height: area.getBoundingClientRect().height - 2,
+            },
+            box: { width: box.width, height: box.height },
+            backing: { width: canvas.width, height: canvas.height },
+            cues: canvas.getAttribute('data-cues'),
+            atDots: [...new Set(centres.map((c) => pixel(c.x, c.y).join(',')))],
+            lineColours: [...lineColours],
+            line: colour('--marker-line'),
+            dot: colour('--marker-dot'),
+          };
+        });
+        expect(drawn.box.width).toBeCloseTo(drawn.inner.width, 3);
+        expect(drawn.box.height).toBeCloseTo(drawn.inner.height, 3);
+        expect(drawn.backing).toEqual({
+          width: Math.round(drawn.inner.width),
+          height: Math.round(drawn.inner.height),
+        });
+        expect(drawn.cues).toBe('12');
+        // The dots are opaque, in the theme's dot colour.
+        expect(drawn.atDots).toEqual([[...drawn.dot.slice(0, 3), 255].join(',')]);
+        // The connectors, in the theme's line colour.
+        expect(drawn.lineColours.length).toBeGreaterThan(0);
+        const line = drawn.line.slice(0, 3).map((v) => Math.round(v / 4));
+        for (const found of drawn.lineColours) {
+          found
+            .split(',')
+            .forEach((v, i) => expect(Math.abs(Number(v) - line[i]!)).toBeLessThanOrEqual(1));
+        }
+      });
+    },
+  );
 
   test.each([
     [1600, 960],

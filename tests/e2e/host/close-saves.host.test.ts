@@ -12,7 +12,7 @@ import {
 import { startPrivateBus } from './support/fake-desktop';
 import { makeProfile, type Profile } from './support/profile';
 import { pressKeys, sleep, typeText } from './support/x11';
-import { CUE_CONNECTORS } from '../support/workArea';
+import { CUES_DRAWN } from '../support/workArea';
 
 /**
  * Closing and quitting ask the page to write its pending draft change first
@@ -212,7 +212,7 @@ async function startWithRestoredDraft(profile: Profile): Promise<RunningApp> {
   await reloadPage(running);
   await waitForPage(
     running,
-    `return document.querySelectorAll('${CUE_CONNECTORS}').length === 12 &&
+    `return ${CUES_DRAWN} === 12 &&
        document.querySelector('.marker-callout__editor')?.value === ${JSON.stringify(DRAFT_NOTE)};`,
     20_000,
   );

@@ -18,7 +18,7 @@ import {
 import { START_PANEL_TEXT } from './support/paths';
 import { makeProfile } from './support/profile';
 import { pngSize, shootWindow } from './support/window-shot';
-import { CUE_CONNECTORS } from '../support/workArea';
+import { CUES_DRAWN } from '../support/workArea';
 
 /**
  * Pictures of the real host window (menu bar included) in every theme: the start panel and a
@@ -69,7 +69,7 @@ describe('screenshots of the real host window', () => {
     await reloadPage(running);
     await waitForPage(
       running,
-      `return document.querySelectorAll('${CUE_CONNECTORS}').length === 12 &&
+      `return ${CUES_DRAWN} === 12 &&
          !!document.querySelector('.marker-callout.is-selected');`,
       20_000,
     );

@@ -4,7 +4,7 @@ import { stopAll } from './support/app-process';
 import { quitApp, reloadPage, startApp, waitForPage, type RunningApp } from './support/launch';
 import { makeProfile } from './support/profile';
 import { pressKeys, sleep, typeText } from './support/x11';
-import { CUE_CONNECTORS } from '../support/workArea';
+import { CUES_DRAWN } from '../support/workArea';
 
 /**
  * Ctrl+Z in the real window goes through the menu's accelerator: the host asks the page, which
@@ -12,7 +12,7 @@ import { CUE_CONNECTORS } from '../support/workArea';
  * the web engine's own undo.
  */
 
-const CUE_COUNT = `return document.querySelectorAll('${CUE_CONNECTORS}').length;`;
+const CUE_COUNT = `return ${CUES_DRAWN};`;
 
 async function startWithBoard(): Promise<RunningApp> {
   const running = await startApp(makeProfile('undo'));
@@ -21,12 +21,12 @@ async function startWithBoard(): Promise<RunningApp> {
     `await (${seedStoryboardDraft.toString()})(${JSON.stringify(options)}); return true;`,
   );
   await reloadPage(running);
-  await waitForPage(running, `return document.querySelectorAll('${CUE_CONNECTORS}').length === 12;`, 20_000);
+  await waitForPage(running, `return ${CUES_DRAWN} === 12;`, 20_000);
   return running;
 }
 
 async function cueCountBecomes(running: RunningApp, count: number): Promise<void> {
-  await waitForPage(running, `return document.querySelectorAll('${CUE_CONNECTORS}').length === ${count};`, 5000);
+  await waitForPage(running, `return ${CUES_DRAWN} === ${count};`, 5000);
 }
 
 afterEach(() => stopAll());

@@ -27,7 +27,7 @@ import {
   pngSize,
   snapshot,
 } from './support/debian';
-import { CUE_CONNECTORS } from '../support/workArea';
+import { CUES_DRAWN } from '../support/workArea';
 
 /**
  * The Debian package that `make package` made (run.sh names it in SHOTMARK_DEB), checked by
@@ -288,9 +288,5 @@ describe.sequential('the Debian package', () => {
 
 /** Waits until the page shows the scene's twelve cards. */
 async function waitForBoard(running: RunningApp): Promise<void> {
-  await waitForPage(
-    running,
-    `return document.querySelectorAll('${CUE_CONNECTORS}').length === 12;`,
-    20_000,
-  );
+  await waitForPage(running, `return ${CUES_DRAWN} === 12;`, 20_000);
 }

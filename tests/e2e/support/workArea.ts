@@ -10,8 +10,9 @@ export async function waitForMeasuredDrawing(page: Page): Promise<void> {
 }
 
 /**
- * One element for each cue the work area has drawn: the dot at the end of its connector, in the
- * drawing. Cards and anchors hidden under others are left out of the document, so their count
- * can be short of a board's cues.
+ * A script expression: the number of cues the work area has drawn (their connectors and dots lie
+ * on one canvas, which carries the count). Cards and anchors hidden under others are left out of
+ * the document, so their count can be short of a board's cues.
  */
-export const CUE_CONNECTORS = '.workspace__connectors > circle';
+export const CUES_DRAWN =
+  "Number(document.querySelector('.workspace__connectors')?.getAttribute('data-cues') ?? 0)";

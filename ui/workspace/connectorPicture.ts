@@ -1,0 +1,65 @@
+import type { CalloutLayout } from './layout';
+
+/** The connectors' stroke width in CSS px, and the dots' radii (a selected cue's is larger). */
+export const CONNECTOR_WIDTH = 1.5;
+export const DOT_RADIUS = 4.5;
+export const SELECTED_DOT_RADIUS = 6.5;
+
+/** The part of a 2D canvas context that the connectors are drawn with. */
+export interface ConnectorPen {
+  strokeStyle: string | CanvasGradient | CanvasPattern;
+  fillStyle: string | CanvasGradient | CanvasPattern;
+  lineWidth: number;
+  lineCap: CanvasLineCap;
+  beginPath(): void;
+  moveTo(x: number, y: number): void;
+  lineTo(x: number, y: number): void;
+  arc(x: number, y: number, radius: number, startAngle: number, endAngle: number): void;
+  stroke(): void;
+  fill(): void;
+}
+
+export interface ConnectorColours {
+  /** The connectors' stroke (the theme's --marker-line). */
+  line: string;
+  /** The dots' fill (the theme's --marker-dot). */
+  dot: string;
+}
+
+/**
+ * Draws, per cue in layout order, the two-segment connector from its dot to its card's near edge
+ * (down or up to the bend, then across) and then its dot, in the area's CSS px. Each segment is
+ * stroked on its own, so where translucent connectors cross, each lies over the ones before it
+ * as separate lines would.
+ */
+export function drawConnectors(
+  pen: ConnectorPen,
+  layouts: readonly CalloutLayout[],
+  selectedMarkerId: string | null,
+  colours: ConnectorColours,
+): void {
+  pen.strokeStyle = colours.line;
+  pen.fillStyle = colours.dot;
+  pen.lineWidth = CONNECTOR_WIDTH;
+  pen.lineCap = 'round';
+  for (const l of layouts) {
+    const edge = l.align === 'right' ? l.bubbleLeft : l.bubbleLeft + l.bubbleWidth;
+    pen.beginPath();
+    pen.moveTo(l.x, l.dotY);
+    pen.lineTo(l.connectorX, l.connectorY);
+    pen.stroke();
+    pen.beginPath();
+    pen.moveTo(l.connectorX, l.connectorY);
+    pen.lineTo(edge, l.connectorY);
+    pen.stroke();
+    pen.beginPath();
+    pen.arc(
+      l.x,
+      l.dotY,
+      l.id === selectedMarkerId ? SELECTED_DOT_RADIUS : DOT_RADIUS,
+      0,
+      2 * Math.PI,
+    );
+    pen.fill();
+  }
+}
