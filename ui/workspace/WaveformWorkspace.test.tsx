@@ -107,6 +107,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   vi.unstubAllGlobals();
+  vi.restoreAllMocks();
   document.body.innerHTML = '';
 });
 
@@ -199,7 +200,6 @@ describe('drawing', () => {
     // Selecting a cue draws the canvas again, its dot larger.
     rerender({ selectedMarkerId: 'b' });
     expect(drawn.at(-1)!.at(-2)).toBe('A 1080 400 6.5');
-    vi.restoreAllMocks();
   });
 
   it('shows the hint and footer texts of the mode and the song', () => {

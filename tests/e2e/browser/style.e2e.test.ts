@@ -572,7 +572,12 @@ describe('work area and note cards', () => {
     "the cues' connectors and dots are drawn over the area in the %s theme's marker colours",
     async (theme) => {
       await withPage(async (page) => {
-        await openStoryboard(page, theme);
+        // Restored in one theme, then switched: the canvas is drawn again in the new colours.
+        await openStoryboard(page, 'dark');
+        await page
+          .locator('.top-bar .theme-switcher button', { hasText: THEME_LABEL[theme] })
+          .click();
+        await page.waitForSelector(`.app-shell.theme--${theme}`);
         const drawn = await page.evaluate(() => {
           const area = document.querySelector('.workspace')!;
           const canvas = document.querySelector<HTMLCanvasElement>('.workspace__connectors')!;

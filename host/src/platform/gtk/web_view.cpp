@@ -71,6 +71,11 @@ WebKitWebView* createWebView(AppContext& context) {
   webkit_settings_set_enable_developer_extras(settings, window.developerTools);
   webkit_settings_set_enable_javascript(settings, window.pageScripting);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // The page's one canvas (the cues' connectors) is drawn again on edits, never per frame, so a
+  // processor-backed canvas costs nothing while playing. A GPU-backed one on a machine without a
+  // GPU (software GL: virtual machines, remote desktops) slowed every frame of the window to
+  // half a second or more, whatever was drawn.
+  webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
 
   // The page is the app itself; its preview loop restarts playback from a timer.
   g_autoptr(WebKitWebsitePolicies) policies =
