@@ -202,6 +202,30 @@ describe('drawing', () => {
     expect(drawn.at(-1)!.at(-2)).toBe('A 1080 400 6.5');
   });
 
+  it('draws nothing again when a note changes and no card moves or changes size', () => {
+    let redraws = 0;
+    const pen = new Proxy(
+      {},
+      {
+        get: (_, name) => (name === 'setTransform' ? () => (redraws += 1) : () => undefined),
+        set: () => true,
+      },
+    );
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(
+      pen as CanvasRenderingContext2D,
+    );
+    // A note long enough for the widest automatic card: one more letter keeps its size.
+    const long = 'x'.repeat(60);
+    const { rerender, all } = setup({ markers: [cue('a', 10, { note: long }), cue('b', 90)] });
+    const before = redraws;
+    rerender({ markers: [cue('a', 10, { note: `${long}y` }), cue('b', 90)] });
+    expect(redraws).toBe(before);
+    expect(all('.marker-callout__preview')[0]!.textContent).toBe(`${long}y`);
+    // A shorter note makes a narrower card: drawn again.
+    rerender({ markers: [cue('a', 10, { note: 'short' }), cue('b', 90)] });
+    expect(redraws).toBeGreaterThan(before);
+  });
+
   it('shows the hint and footer texts of the mode and the song', () => {
     const { q, rerender } = setup({ duration: 125.5 });
     expect([...q('.workspace__hint')!.children].map((e) => e.textContent)).toEqual([

@@ -47,7 +47,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     [peaks, W, band],
   );
 
-  const previousLayouts = useRef<CalloutLayout[]>([]);
+  const previousLayouts = useRef<readonly CalloutLayout[]>([]);
   const layouts = useMemo(() => {
     const next = layoutCallouts({
       width: W,

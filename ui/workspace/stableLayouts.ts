@@ -17,16 +17,23 @@ function sameLayout(a: CalloutLayout, b: CalloutLayout): boolean {
 
 /**
  * The new layouts, with every layout equal to its previous one replaced by that previous
- * object, so cards whose geometry did not change are skipped when one note changes.
+ * object, so cards whose geometry did not change are skipped when one note changes. When every
+ * layout is unchanged (a keystroke in a note whose card keeps its size, a tone changed), the
+ * previous array itself: nothing that depends on the layouts alone is worked out again, which
+ * on a board of thousands of notes is the coverage of every card and dot and the connectors.
  */
 export function reuseUnchangedLayouts(
   previous: readonly CalloutLayout[],
   next: CalloutLayout[],
-): CalloutLayout[] {
+): readonly CalloutLayout[] {
   if (previous.length === 0) return next;
   const old = new Map(previous.map((l) => [l.id, l]));
-  return next.map((l) => {
+  let changed = next.length !== previous.length;
+  const reused = next.map((l, index) => {
     const before = old.get(l.id);
-    return before !== undefined && sameLayout(before, l) ? before : l;
+    const kept = before !== undefined && sameLayout(before, l) ? before : l;
+    if (kept !== previous[index]) changed = true;
+    return kept;
   });
+  return changed ? reused : previous;
 }

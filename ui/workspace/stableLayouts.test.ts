@@ -1,0 +1,46 @@
+import { describe, expect, it } from 'vitest';
+import type { CalloutLayout } from './layout';
+import { reuseUnchangedLayouts } from './stableLayouts';
+
+const at = (id: string, x: number): CalloutLayout => ({
+  id,
+  x,
+  dotY: 400,
+  bubbleLeft: x + 28,
+  bubbleTop: 262,
+  bubbleWidth: 176,
+  bubbleHeight: 100,
+  align: 'right',
+  connectorX: x + 10,
+  connectorY: 338,
+});
+
+describe('reusing unchanged layouts', () => {
+  const previous = [at('a', 10), at('b', 200), at('c', 400)];
+
+  it('gives back the previous array itself when every layout is unchanged', () => {
+    const next = [at('a', 10), at('b', 200), at('c', 400)];
+    expect(reuseUnchangedLayouts(previous, next)).toBe(previous);
+  });
+
+  it.each([
+    ['one layout moved', [at('a', 10), at('b', 210), at('c', 400)], [true, false, true]],
+    ['one layout gone', [at('a', 10), at('c', 400)], [true, true]],
+    [
+      'one layout added',
+      [at('a', 10), at('b', 200), at('c', 400), at('d', 600)],
+      [true, true, true, false],
+    ],
+    ['two layouts swapped', [at('b', 200), at('a', 10), at('c', 400)], [true, true, true]],
+  ])('gives a new array when %s, keeping the unchanged objects', (_, next, kept) => {
+    const result = reuseUnchangedLayouts(previous, next);
+    expect(result).not.toBe(previous);
+    expect(result).toEqual(next);
+    expect(result.map((l) => previous.includes(l))).toEqual(kept);
+  });
+
+  it('takes the new layouts as they are when there were none before', () => {
+    const next = [at('a', 10)];
+    expect(reuseUnchangedLayouts([], next)).toBe(next);
+  });
+});
