@@ -1,4 +1,4 @@
-// Playback on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, with 0, 500 and 1,000 cues side by side in one run (several rounds, medians), and the ratios to 0 cues; then restoring drafts of 1,000 and 10,000 notes: the time to the first cards, and while idle and while playing 10,000 the longest frame, the longest main-thread task and how long after Play the first frame shows the playhead moved. Prints figures; asserts nothing about time.
+// Playback on a 2560 × 1440 work area in Chromium: main-thread CPU time per display frame (p50, p95, max) from a performance trace, with 0, 500 and 1,000 cues side by side in one run (several rounds, medians), and the ratios to 0 cues; then, on the board of 1,000, how long a keystroke in a note takes to be worked out and drawn; then restoring drafts of 1,000 and 10,000 notes: the time to the first cards, and while restoring, idle and playing 10,000 the longest frame, the longest main-thread task and how long after Play the first frame shows the playhead moved. Prints figures; asserts nothing about time.
 import { cpus, loadavg } from 'node:os';
 import { test } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
@@ -432,6 +432,52 @@ interface FrameTrace extends MainThreadTrace {
   moved: string;
 }
 
+/** Injected into a page: for each key pressed, ms from the key's event to the task after it. */
+const KEY_LAG_PROBE = () => {
+  const w = window as unknown as { keyLags: { work: number; drawn: number }[] };
+  w.keyLags = [];
+  document.addEventListener(
+    'keydown',
+    (event) => {
+      const pressed = event.timeStamp;
+      setTimeout(() => {
+        const work = performance.now() - pressed;
+        requestAnimationFrame(() =>
+          setTimeout(() => w.keyLags.push({ work, drawn: performance.now() - pressed })),
+        );
+      });
+    },
+    true,
+  );
+};
+
+/**
+ * Types into the selected card's note: opens its editor, types `lead` unmeasured, then each of
+ * `measured` alone, each once the frame after the one before has been drawn. Per measured key:
+ * from its event to the page's work for it done (the task after it) and to the frame after that
+ * drawn, in ms.
+ */
+async function typingLags(page: Page, lead: string, measured: string) {
+  await page.focus('.marker-callout.is-selected .marker-callout__preview');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('.marker-callout__editor');
+  await page.keyboard.type(lead);
+  await page.waitForTimeout(1500);
+  await page.evaluate(KEY_LAG_PROBE);
+  for (const [i, key] of [...measured].entries()) {
+    await page.keyboard.press(key);
+    await page.waitForFunction(
+      (count) => (window as unknown as { keyLags: unknown[] }).keyLags.length >= count,
+      i + 1,
+      { timeout: 60_000 },
+    );
+  }
+  await page.keyboard.press('Escape');
+  return page.evaluate(
+    () => (window as unknown as { keyLags: { work: number; drawn: number }[] }).keyLags,
+  );
+}
+
 /** The middle value; the mean of the two middle values of an even count. */
 const median = (values: number[]): number => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -490,6 +536,21 @@ test(
         `  ${count} notes: first cards in the document ${ms(pages[i]!.firstCards.inDocument)}, ` +
           `drawn ${ms(pages[i]!.firstCards.drawn)} after navigation (goal <= 1 s at 1000); ` +
           `all ${count} in the document ${ms(pages[i]!.firstCards.all)}`,
+      );
+    }
+    // Typing in a note of the 1,000-note board: while the card widens with its note (a short one),
+    // and once it is as wide and as tall as its length makes it (a long one).
+    const thousand = counts.indexOf(1000);
+    if (thousand >= 0) {
+      const page = pages[thousand]!.page;
+      const short = await typingLags(page, '', 'abcdef');
+      const long = await typingLags(page, ' and a slow pan across the crowd then', 'ghijkl');
+      const line = (lags: { work: number; drawn: number }[]) =>
+        `work done median ${ms(median(lags.map((l) => l.work)))} (max ${ms(Math.max(...lags.map((l) => l.work)))}), ` +
+        `frame drawn median ${ms(median(lags.map((l) => l.drawn)))} (max ${ms(Math.max(...lags.map((l) => l.drawn)))})`;
+      report(
+        `  1000 notes, typing in the selected note, key to: ${line(short)} while its card widens; ` +
+          `${line(long)} once the card keeps its size`,
       );
     }
     for (const { page } of pages) await page.close();
