@@ -326,7 +326,7 @@ interface Restored {
    * every cue drawn (a board of many notes joins the area a frame's share at a time).
    */
   firstCards: { inDocument: number; drawn: number; all: number };
-  /** The main thread from leaving the page before to every cue in the document, when traced. */
+  /** The main thread from leaving the page before to the frame after the last cue, when traced. */
   restoreTrace: MainThreadTrace | undefined;
 }
 
