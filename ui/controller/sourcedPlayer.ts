@@ -7,11 +7,9 @@ export type AfterFrame = (callback: () => void) => () => void;
 /**
  * How long a first song waits, from when it arrives: long enough for the frame showing a restored
  * board to reach the screen first (about 0.4 s after the board is in the page in the desktop app
- * here), and well before the first auto-save after a restore (AUTOSAVE_DELAY_MS), which, for a
- * draft stored in the single-record form of earlier versions, rewrites the record the restored
- * song's blob is read from (WebKit then drops that copy, and a player that has not opened it yet
- * cannot play the song). Timers run in the order they are due, so the wait ends before that save
- * however busy the page was meanwhile.
+ * here), and ending before the first auto-save after a restore (AUTOSAVE_DELAY_MS) starts its
+ * work. (Opening the song late is safe: the song of a restored draft is never a stored copy that
+ * a save removes; see storedDraftRead.)
  */
 export const FIRST_SONG_WAIT_MS = AUTOSAVE_DELAY_MS - 200;
 

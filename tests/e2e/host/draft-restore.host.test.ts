@@ -161,15 +161,16 @@ describe('the storyboard draft across a real restart of the host', () => {
     expect(await quitApp(second)).toBe(0);
   });
 
-  it('a draft in the single-record form of earlier versions, restored in a window without focus, still plays after the first auto-save moved its song', async () => {
+  it('a draft in the single-record form of earlier versions, restored in a window without focus, still plays after the first auto-save rewrote its record', async () => {
     const profile = makeProfile('draft-single-record');
     const seeding = await startApp(profile);
-    await seeding.channel.run(SEED_SINGLE_RECORD(makeWav({ seconds: 6 })));
+    const wav = makeWav({ seconds: 6 });
+    await seeding.channel.run(SEED_SINGLE_RECORD(wav));
     expect(await quitApp(seeding)).toBe(0);
 
     // Nothing focuses the new window, so WebKit draws about one frame a second: the page's
-    // first auto-save after the restore (900 ms), which stores the song in a record of its own
-    // and rewrites the draft without it, comes before the board's second frame.
+    // first auto-save after the restore (900 ms), which rewrites the draft's record, comes before
+    // the board's second frame.
     const second = await startApp(profile);
     await waitForPage(
       second,
@@ -177,6 +178,21 @@ describe('the storyboard draft across a real restart of the host', () => {
        ${SAVED_IN_PAGE_FORM}`,
       20_000,
     );
+    // The song the player was given can still be opened after that save rewrote the draft's
+    // record: a second player opens it afresh here. (WebKit deletes the stored copy of a
+    // rewritten record's song, so a song read together with the draft would fail to open; the
+    // app's own player opens it late on a busy machine, and reads a long song for seconds.)
+    const reopened = await second.channel.run<string>(
+      `const player = new Audio(document.querySelector('audio').src);
+       player.muted = true;
+       return await new Promise((resolve) => {
+         player.onplaying = () => resolve('playing');
+         player.onerror = () => resolve('error ' + (player.error && player.error.code));
+         player.play().catch((error) => resolve(String(error)));
+         setTimeout(() => resolve('no answer'), 10000);
+       });`,
+    );
+    expect(reopened).toBe('playing');
     await second.channel.run(`document.querySelector('.transport__play').click(); return true;`);
     await waitForPage(
       second,

@@ -423,24 +423,29 @@ describe('restoring at start', () => {
     },
   );
 
-  test("a draft in today's single-record form restores, and its next save moves the song into a record of its own", async () => {
+  test("a draft in today's single-record form restores with its song held in memory, and its next save moves the song into a record of its own", async () => {
     const draft = storedDraft();
     await putRecords({ 'autosave-v1': draft });
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState()).toMatchObject({
       markers: draft.markers,
-      loadedAudio: { sourceBlob: draft.audioBlob, fileName: 'night-drive.wav' },
+      loadedAudio: { fileName: 'night-drive.wav' },
       statusText: 'Restored your last storyboard draft for night-drive.wav.',
     });
+    // The next save rewrites the record the song was read from, which in WebKit takes the
+    // stored song with it: the board plays a copy.
+    const song = store.getState().loadedAudio!.sourceBlob;
+    expect(song).not.toBe(draft.audioBlob);
+    expect(song.type).toBe(draft.audioBlob.type);
+    expect(new Uint8Array(await song.arrayBuffer())).toEqual(
+      new Uint8Array(await draft.audioBlob.arrayBuffer()),
+    );
 
     await advance(900);
     const records = await storedRecords();
     const songKeys = Object.keys(records).filter((key) => key.startsWith('autosave-v1-audio-'));
     expect(songKeys).toHaveLength(1);
-    expect(records[songKeys[0]!]).toEqual({
-      audioBlob: draft.audioBlob,
-      fileName: 'night-drive.wav',
-    });
+    expect(records[songKeys[0]!]).toEqual({ audioBlob: song, fileName: 'night-drive.wav' });
     expect(records['autosave-v1']).not.toHaveProperty('audioBlob');
     expect(records['autosave-v1']).toMatchObject({
       audioId: songKeys[0]!.slice('autosave-v1-audio-'.length),

@@ -4,6 +4,21 @@ import { validateDraft } from './validateDraft';
 
 export type CheckedDraft = ReturnType<typeof validateDraft>;
 
+/**
+ * The song of a draft in the single-record form of earlier versions, copied into memory. As read,
+ * it is the stored copy inside the draft's record, and the first save rewrites that record
+ * (moving the song into a record of its own): WebKit then deletes the stored copy, and a player
+ * that opens the song only afterwards, or is still reading it (a long song is read for seconds),
+ * fails. Should the copy fail, the song stays as read.
+ */
+async function heldInMemory(song: Blob): Promise<Blob> {
+  try {
+    return new Blob([await song.arrayBuffer()], { type: song.type });
+  } catch {
+    return song;
+  }
+}
+
 type Outcome = { checked: CheckedDraft | null } | { error: unknown };
 
 /**
@@ -12,14 +27,19 @@ type Outcome = { checked: CheckedDraft | null } | { error: unknown };
  * restored at all (its song's record missing, say) is moved aside, so loading a song cannot
  * delete it.
  */
-export function readStoredDraft(): Promise<CheckedDraft | null> {
+export async function readStoredDraft(): Promise<CheckedDraft | null> {
   const theme = readThemePreference();
   const mode = readClickModePreference();
-  return takeStoredDraft((record) => {
+  const checked = await takeStoredDraft((record) => {
     const result = validateDraft(record, theme, mode);
     const aside = !result.ok ? 'move' : result.leftOut > 0 ? 'copy' : 'none';
     return { result, aside };
   }, Date.now());
+  if (checked === null || !checked.ok || checked.snapshot.audioId !== null) return checked;
+  return {
+    ...checked,
+    snapshot: { ...checked.snapshot, audioBlob: await heldInMemory(checked.snapshot.audioBlob) },
+  };
 }
 
 let early: Promise<Outcome> | null = null;
