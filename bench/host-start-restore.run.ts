@@ -5,8 +5,10 @@
 //   load event         the page's load event
 //   board in the page  the 60 cards are in the document (a mutation observer in the page)
 //   board on screen    the first screen picture that shows the board
+// and, as the page's own clock has them, from its load event: the last stored record read and the
+// board in the document,
 // and what the page area of the window showed on the screen until then, picture by picture
-// (every 100 ms), as phases: "light" and "dark" (one plain colour: nothing drawn yet, or the
+// (every 50 ms), as phases: "light" and "dark" (one plain colour: nothing drawn yet, or the
 // window's or web view's own background), "page" (the page drawn, without the board yet) and
 // "board". The first picture of each phase of the first run of each build is kept as a PNG under
 // test-output/start-frames/ for looking at (SHOTMARK_START_SCALE=1 keeps whole pictures,
@@ -57,7 +59,11 @@ import { CUES_DRAWN } from '../tests/e2e/support/workArea';
 
 const RUNS = Math.max(1, Number(process.env.SHOTMARK_START_RUNS) || 5);
 const BINARIES = (process.env.SHOTMARK_START_BINARIES ?? '').split('\n').filter(Boolean);
-const FRAME_MS = 100;
+/**
+ * How often the screen is pictured (SHOTMARK_START_FRAME_MS). A board is seen on screen up to
+ * one interval late, so a coarse one adds half of it to every figure on average.
+ */
+const FRAME_MS = Math.max(10, Number(process.env.SHOTMARK_START_FRAME_MS) || 50);
 /** Pictures keep every SCALEth pixel of every SCALEth row; 1 keeps whole pictures to look at. */
 const SCALE = Math.max(1, Number(process.env.SHOTMARK_START_SCALE) || 4);
 /** Beside the first picture of each phase, keep one picture every so many ms (0: none). */
@@ -72,6 +78,8 @@ const median = (values: number[]): number => {
   const mid = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
 };
+const ms = (value: number | undefined): string =>
+  value === undefined ? '-' : `${Math.round(value)} ms`;
 const secs = (ms: number | undefined): string =>
   ms === undefined ? '   -  ' : `${(ms / 1000).toFixed(2).padStart(5)} s`;
 
@@ -205,6 +213,8 @@ interface RunFigures {
   /** Time the page area showed a light plain colour after the window was mapped. */
   lightMs: number;
   decodes: number;
+  /** The page's own times from its load event: the stored record read, the board in the document. */
+  page: { read: number; board: number } | undefined;
   phases: { from: number; phase: Phase; colour: string; index: number }[];
   /** Pictures to keep for looking at: the first of each phase, and more when asked for. */
   keep: { from: number; phase: Phase; index: number }[];
@@ -299,6 +309,10 @@ async function measureOnce(
       if (readings[i]!.phase === 'light') lightMs += readings[i + 1]!.at - readings[i]!.at;
     }
     const onScreen = readings.find((r) => r.phase === 'board');
+    const marks = await app
+      .waitForMessage((m) => m.startsWith('marks '), { timeoutMs: 10_000 })
+      .then((m) => JSON.parse(m.slice('marks '.length)) as Record<string, number>)
+      .catch(() => null);
     const figures: RunFigures = {
       mapped,
       loaded: times.get('loaded')! - began,
@@ -306,6 +320,13 @@ async function measureOnce(
       boardOnScreen: onScreen ? onScreen.at - began : undefined,
       lightMs,
       decodes: Number(boardMessage.split(' ')[1]),
+      page:
+        marks?.load === undefined
+          ? undefined
+          : {
+              read: (marks.read ?? Number.NaN) - marks.load,
+              board: (marks.board ?? Number.NaN) - marks.load,
+            },
       phases,
       keep,
     };
@@ -438,6 +459,8 @@ async function measureMode(mode: Mode, scratch: string): Promise<string[]> {
         ` | board in the page ${secs(med((r) => r.boardInPage))} | board on screen ${secs(med((r) => r.boardOnScreen))}`,
       `  page area light after mapping (median): ${Math.round(med((r) => r.lightMs) ?? 0)} ms;` +
         ` audio decodes during restore: ${runs.map((r) => r.decodes).join(' ')}`,
+      `  in the page, from its load event (median): last stored record read +${ms(med((r) => r.page?.read))}` +
+        ` | board in the document +${ms(med((r) => r.page?.board))}`,
     );
     for (const [i, r] of runs.entries()) {
       const phases = r.phases

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the desktop app with a stored board (a 5-minute song and 60 notes): exec → window
 # mapped → page load event → board in the page → board on the screen, and what the window showed
-# meanwhile (screen pictures every 100 ms; the first picture of each phase is kept under
-# test-output/start-frames/). Prints figures only.
+# meanwhile (screen pictures every 50 ms, or SHOTMARK_START_FRAME_MS; the first picture of each
+# phase is kept under test-output/start-frames/). Prints figures only.
 #
 #   bash bench/host-start-restore.sh [BINARY...]     (default build/shotmark-test)
 # Several test builds may be given to compare them. SHOTMARK_START_RUNS (runs per build, 5).

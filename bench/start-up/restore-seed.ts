@@ -91,7 +91,8 @@ export const MARKER_PX = 12;
  * once the board's ${NOTE_COUNT} cards are in the document, posts "board <decodes>" and shows a
  * ${MARKER_PX} px square of a colour the page never uses in its top-left corner. The square is
  * added in the same task as the cards, so the first screen frame with the square is the first
- * with the board.
+ * with the board. With it goes "marks <json>": the page's own times of its load event, of its
+ * last stored record read and of the board in the document.
  */
 export const BOARD_PROBE = `(() => {
   const post = (message) => window.webkit.messageHandlers.shotmarkTest.postMessage(message);
@@ -106,7 +107,22 @@ export const BOARD_PROBE = `(() => {
     counted.__counted = true;
     Context.prototype.decodeAudioData = counted;
   }
-  const loaded = () => post('loaded ' + innerHeight);
+  // Page times (ms since the epoch, as the bench's own clock): the load event, the last stored
+  // record read before the board and the board in the document.
+  const at = () => Math.round(performance.timeOrigin + performance.now());
+  const marks = {};
+  const get = IDBObjectStore.prototype.get;
+  IDBObjectStore.prototype.get = function (...args) {
+    const request = get.apply(this, args);
+    request.addEventListener('success', () => {
+      if (!done) marks.read = at();
+    });
+    return request;
+  };
+  const loaded = () => {
+    marks.load = at();
+    post('loaded ' + innerHeight);
+  };
   if (document.readyState === 'complete') loaded();
   else addEventListener('load', loaded, { once: true });
   let done = false;
@@ -115,9 +131,13 @@ export const BOARD_PROBE = `(() => {
     done = true;
     observer.disconnect();
     const square = document.createElement('div');
-    square.style.cssText = 'position:fixed;left:0;top:0;width:${MARKER_PX}px;height:${MARKER_PX}px;' +
+    // Placed in the document rather than fixed to the window: a fixed element is a layer of its
+    // own in WebKit, which the square would add to the very frame it marks.
+    square.style.cssText = 'position:absolute;left:0;top:0;width:${MARKER_PX}px;height:${MARKER_PX}px;' +
       'z-index:2147483647;pointer-events:none;background:rgb(${MARKER_RGB.join(',')})';
     document.body.append(square);
+    marks.board = at();
+    post('marks ' + JSON.stringify(marks));
     post('board ' + decodes);
   };
   const observer = new MutationObserver(check);
