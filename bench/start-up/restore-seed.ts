@@ -115,7 +115,7 @@ export const BOARD_PROBE = `(() => {
   IDBObjectStore.prototype.get = function (...args) {
     const request = get.apply(this, args);
     request.addEventListener('success', () => {
-      if (!done) marks.read = at();
+      if (marks.board === undefined) marks.read = at();
     });
     return request;
   };
