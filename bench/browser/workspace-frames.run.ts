@@ -252,6 +252,7 @@ async function traceFrames(
   return {
     frames: frames.slice(0, -1),
     longestTask: (longest?.dur ?? 0) / 1000,
+    longestTaskCpu: longest === undefined ? 0 : cpuMs(longest),
     longestTaskHeld: [...busiest]
       .sort((a, b) => b[1] - a[1])
       .slice(0, 4)
@@ -326,7 +327,7 @@ interface Restored {
    * every cue drawn (a board of many notes joins the area a frame's share at a time).
    */
   firstCards: { inDocument: number; drawn: number; all: number };
-  /** The main thread from leaving the page before to the frame after the last cue, when traced. */
+  /** The main thread from the navigation to the frame after the last cue, when traced. */
   restoreTrace: MainThreadTrace | undefined;
 }
 
@@ -342,10 +343,10 @@ async function openRestored(cueCount: number, traceRestore = false): Promise<Res
   await page.addInitScript(FIRST_CARDS_PROBE);
   await page.goto(served.url);
   await seedDraft(page, cueCount);
+  // A new document, as at a start: reloading over the board just drawn would count taking down
+  // its thousands of cards in the new document's time.
+  const leave = () => page.goto('about:blank');
   const restored = async () => {
-    // A new document, as at a start: reloading over the board just drawn would count taking down
-    // its thousands of cards in the new document's time.
-    await page.goto('about:blank');
     await page.goto(served.url);
     await page.locator('.workspace__svg').waitFor({ timeout: 120_000 });
     // Without a GPU, Chromium blurs the backdrops of the work area and the top bar in software
@@ -364,6 +365,7 @@ async function openRestored(cueCount: number, traceRestore = false): Promise<Res
     });
     return { ...first, all: await page.evaluate(() => performance.now()) };
   };
+  await leave();
   await restored();
   const area = await fitWorkArea(page);
   const cdp = await page.context().newCDPSession(page);
@@ -376,6 +378,7 @@ async function openRestored(cueCount: number, traceRestore = false): Promise<Res
       () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 100))),
     );
   };
+  await leave();
   const restoreTrace = traceRestore ? await traceFrames(cdp, restoring) : undefined;
   if (!traceRestore) await restoring();
   const cards = await page.locator('.marker-callout').count();
@@ -419,8 +422,13 @@ async function idleTrace(restored: Restored, ms: number): Promise<MainThreadTrac
 
 interface MainThreadTrace {
   frames: FrameCost[];
-  /** The longest main-thread task in the trace, frame or not (a garbage collection, say), ms. */
+  /**
+   * The longest main-thread task in the trace, frame or not (a garbage collection, say), ms on
+   * the clock, and the CPU time it took of them (a frame's task may wait for the compositor to
+   * take the frame, which without a GPU rasterizes in software).
+   */
   longestTask: number;
+  longestTaskCpu: number;
   /** The longest events inside that task, with their CPU times. */
   longestTaskHeld: string;
 }
@@ -562,7 +570,8 @@ test(
       report(
         `  10000 notes, round ${round + 1}, while restoring: ${restoring.frames.length} frames, ` +
           `longest ${ms(longest(restoring.frames))} (goal <= 100 ms; ${partsOfLongest(restoring.frames)}), ` +
-          `longest main-thread task ${ms(restoring.longestTask)} (${restoring.longestTaskHeld})`,
+          `longest main-thread task ${ms(restoring.longestTask)}, ${ms(restoring.longestTaskCpu)} ` +
+          `of it busy (${restoring.longestTaskHeld})`,
       );
       const idle = await idleTrace(big, 2000);
       report(

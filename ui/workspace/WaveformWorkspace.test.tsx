@@ -569,34 +569,41 @@ describe('a board of many notes', () => {
       vi.runOnlyPendingTimers();
     });
 
-  it('shows its first cards a frame before the rest, the selected and edited ones at once', () => {
+  it('shows a share of cues per drawn frame from the top of the stack, the selected and edited cards at once', () => {
     const markers = many(400);
     const { all, rerender, cuesDrawn } = setup({
       markers,
-      selectedMarkerId: 'm350',
+      selectedMarkerId: 'm010',
       editingMarkerId: 'm399',
     });
-    // A connector and dot per cue shown; the cards and dots wholly covered in the pile are left
-    // out of the document (the next test), so they are counted by their connectors.
+    // The connectors of the cues shown; the cards and dots wholly covered in the pile are left
+    // out of the document (the next test), so the shares are counted by their connectors.
     const counts = cuesDrawn;
-    expect(counts()).toBe(152);
+    const cardTimes = () => ids(all('.marker-callout'));
+    expect(counts()).toBe(150);
+    // The top of the stack comes first (the last 150 in time order), and the selected card
+    // lower down is there at once, with the edited one.
     expect(all('.marker-callout.is-selected')).toHaveLength(1);
     expect(all('.marker-callout__editor')).toHaveLength(1);
-    // A render before the frame (the click mode changing, say) keeps the first share.
+    const firstShare = cardTimes();
+    expect(firstShare.slice(1).every((time) => time >= '0:50.00')).toBe(true);
+    // A render before the frame (the click mode changing, say) keeps the share shown.
     rerender({ clickMode: 'normal' });
-    expect(counts()).toBe(152);
-    // The frame that shows the first share draws it alone: the rest come after it.
+    expect(counts()).toBe(150);
+    // The frame that shows a share draws it alone: the next comes after it.
     frames.run();
-    expect(counts()).toBe(152);
+    expect(counts()).toBe(150);
+    afterFrame();
+    expect(counts()).toBe(300);
+    frames.run();
     afterFrame();
     expect(counts()).toBe(400);
     expect(frames.pending).toBe(0);
     expect(vi.getTimerCount()).toBe(0);
+    // What shows of each share stays: the cards below are added under it.
+    expect(cardTimes()).toEqual(expect.arrayContaining(firstShare));
     // Stacked in time order, as if they had all come at once.
-    const shownOrder = ids(all('.marker-callout'));
-    expect(shownOrder).toEqual(
-      ids(all('.marker-callout')).sort((a, b) => (a! < b! ? -1 : a! > b! ? 1 : 0)),
-    );
+    expect(cardTimes()).toEqual([...cardTimes()].sort());
   });
 
   it('shows a note added to a full board at once, and stops revealing when unmounted', () => {
@@ -616,6 +623,56 @@ describe('a board of many notes', () => {
     expect(cuesDrawn()).toBe(150);
     view.unmount();
     expect(frames.pending).toBe(0);
+  });
+
+  it('draws each share of connectors under the ones shown, as one drawing of all would stack them', () => {
+    // The canvas as a stack of marks: "over" puts a mark on top, "destination-over" beneath all.
+    let stack: string[] = [];
+    let path = '';
+    let clears = 0;
+    const pen = {
+      strokeStyle: '',
+      fillStyle: '',
+      lineWidth: 1,
+      lineCap: 'butt',
+      globalCompositeOperation: 'source-over',
+      setTransform: () => undefined,
+      clearRect: () => {
+        clears += 1;
+        stack = [];
+      },
+      beginPath: () => (path = ''),
+      moveTo: (x: number, y: number) => (path += `M ${x} ${y} `),
+      lineTo: (x: number, y: number) => (path += `L ${x} ${y} `),
+      arc: (x: number, y: number, r: number) => (path += `A ${x} ${y} ${r} `),
+      stroke: () => mark(`S ${path}`),
+      fill: () => mark(`F ${path}`),
+    };
+    const mark = (drawn: string) => {
+      if (pen.globalCompositeOperation === 'destination-over') stack.unshift(drawn);
+      else stack.push(drawn);
+    };
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(
+      pen as unknown as CanvasRenderingContext2D,
+    );
+    const markers = many(400);
+    const { rerender, cuesDrawn } = setup({ markers });
+    while (frames.pending > 0) {
+      frames.run();
+      afterFrame();
+    }
+    expect(cuesDrawn()).toBe(400);
+    expect(clears).toBe(1);
+    const revealed = [...stack];
+    // A note after all the others is drawn over them, still without clearing.
+    rerender({ markers: [...markers, cue('late', 79.9)] });
+    expect(clears).toBe(1);
+    const grown = [...stack];
+    // Drawn afresh (a new selection), all at once: the same stack.
+    rerender({ markers: [...markers, cue('late', 79.9)], selectedMarkerId: 'nothing' });
+    expect(clears).toBe(2);
+    expect(grown).toEqual(stack);
+    expect(revealed).toEqual(stack.slice(0, -3));
   });
 
   it('drops the rest when unmounted between the frame and the task after it', () => {

@@ -60,53 +60,56 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     return reuseUnchangedLayouts(previousLayouts.current, next);
   }, [markers, W, H, band, duration]);
   previousLayouts.current = layouts;
-  // A board of many notes shows its first cards a frame before the rest (the notes themselves,
-  // in the exports and the draft, are all there from the start).
+  // A board of many notes joins the area a share of cues per frame, from the top of the stack
+  // down (the last in layout order first): the cards drawn over all others come first, and each
+  // share is worked out and drawn on its own. The notes themselves, in the exports and the
+  // draft, are all there from the start.
   const revealed = useRevealedCount(layouts.length);
+  const lowestShown = layouts.length - revealed;
   const shown = useMemo(
-    () =>
-      mountedLayouts(layouts, (index) => index < revealed, [
-        props.selectedMarkerId,
-        props.editingMarkerId,
-      ]),
-    [layouts, revealed, props.selectedMarkerId, props.editingMarkerId],
+    () => (lowestShown === 0 ? layouts : layouts.slice(lowestShown)),
+    [layouts, lowestShown],
   );
 
   // Cards and dots that the ones drawn over them hide, but for slivers under half a pixel, are
   // left out; every cue keeps its connector. The selected and the edited card, and the selected
   // or blocked dot, are kept whatever covers them, and those cards are drawn whole.
   const pixelRatio = screenPixelRatio();
-  const cardShows = useMemo(() => cardsShowing(shown, pixelRatio), [shown, pixelRatio]);
+  const cardShowing = useMemo(() => cardsShowing(layouts, pixelRatio), [layouts, pixelRatio]);
   const cards = useMemo(
     () =>
-      mountedLayouts(shown, (index) => cardShows[index] !== 'hidden', [
+      mountedLayouts(layouts, cardShowing.downTo(lowestShown), lowestShown, [
         props.selectedMarkerId,
         props.editingMarkerId,
       ]),
-    [shown, cardShows, props.selectedMarkerId, props.editingMarkerId],
+    [layouts, lowestShown, cardShowing, props.selectedMarkerId, props.editingMarkerId],
   );
   // The cards that show only a sliver of their frame's edge are drawn as a bare frame.
-  const edgeOnly = useMemo(
-    () => new Set(shown.filter((_, index) => cardShows[index] === 'edge').map((l) => l.id)),
-    [shown, cardShows],
-  );
+  const edgeOnly = useMemo(() => {
+    const shows = cardShowing.downTo(lowestShown);
+    const ids = new Set<string>();
+    for (let index = lowestShown; index < layouts.length; index += 1) {
+      if (shows[index] === 'edge') ids.add(layouts[index]!.id);
+    }
+    return ids;
+  }, [layouts, lowestShown, cardShowing]);
 
   const [keysOpen, setKeysOpen] = useState(false);
   const [toggleKeys] = useState(() => () => setKeysOpen((open) => !open));
   const [closeKeys] = useState(() => () => setKeysOpen(false));
 
   const { blockedMarkerId, handlers } = useAnchorDrag(areaRef, latest);
-  const dotShows = useMemo(
-    () => dotsShowing(shown, pixelRatio, props.selectedMarkerId),
-    [shown, pixelRatio, props.selectedMarkerId],
+  const dotShowing = useMemo(
+    () => dotsShowing(layouts, pixelRatio, props.selectedMarkerId),
+    [layouts, pixelRatio, props.selectedMarkerId],
   );
   const anchors = useMemo(
     () =>
-      mountedLayouts(shown, (index) => dotShows[index] !== 'hidden', [
+      mountedLayouts(layouts, dotShowing.downTo(lowestShown), lowestShown, [
         props.selectedMarkerId,
         blockedMarkerId,
       ]),
-    [shown, dotShows, props.selectedMarkerId, blockedMarkerId],
+    [layouts, lowestShown, dotShowing, props.selectedMarkerId, blockedMarkerId],
   );
 
   const [onAreaPointerDown] = useState(() => (event: PointerEvent) => {

@@ -1,5 +1,5 @@
 import type { CalloutLayout } from './layout';
-import { boxesShowing, type Insets, type Showing } from './uncoveredBoxes';
+import { ShowingFromTop, type Insets } from './uncoveredBoxes';
 
 /** The cards' corner radius (1.2rem, card.css) and the cue dots' diameters (workspace.css). */
 export const CARD_RADIUS = 19.2;
@@ -25,10 +25,11 @@ export const CARD_INSIDE: Insets = {
  * hidden by the ones over them but for a sliver under half a pixel; they are left out of the
  * document, which spares the engine painting, layering and hit-testing thousands of boxes nobody
  * can see. Most of the others show a sliver of their frame's edge and none of what is inside it:
- * they are drawn as a bare frame.
+ * they are drawn as a bare frame. Worked out from the top of the stack down, a share at a time
+ * (see `ShowingFromTop`).
  */
-export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: number): Showing[] {
-  return boxesShowing(
+export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: number): ShowingFromTop {
+  return new ShowingFromTop(
     layouts.map((l) => ({
       left: l.bubbleLeft,
       top: l.bubbleTop,
@@ -46,8 +47,8 @@ export function dotsShowing(
   layouts: readonly CalloutLayout[],
   pixelRatio: number,
   selectedMarkerId: string | null,
-): Showing[] {
-  return boxesShowing(
+): ShowingFromTop {
+  return new ShowingFromTop(
     layouts.map((l) => {
       const size = l.id === selectedMarkerId ? SELECTED_DOT_SIZE : DOT_SIZE;
       return {

@@ -1,14 +1,13 @@
 /**
- * How many cards (with their dots and connectors) the work area adds in one frame when many
- * arrive at once, as when a board of a thousand notes is restored; the rest follow in the
- * frame after the first share has been drawn. The first cards are then on screen after a small
- * frame's work instead of after all of them. The rest come in one frame, not in further shares:
- * every frame lays out and paints the whole area again, so each extra frame would cost about as
- * much as all the cards at once.
+ * How many cues (with their cards, dots and connectors) the work area adds in one frame when
+ * many arrive at once, as when a board of ten thousand notes is restored: a share each frame,
+ * the next once the frame with the one before has been drawn. The first cards are on screen
+ * after a small frame's work, and no frame holds the page for the engine's work on thousands of
+ * new elements at once (a frame of ten thousand took well over a second).
  */
-export const FIRST_FRAME_CARDS = 150;
+export const REVEAL_SHARE = 150;
 
-/** The number of cards to show when `total` are due and the last frame showed `shownBefore`. */
-export function cardsToShow(shownBefore: number, total: number): number {
-  return total - shownBefore > FIRST_FRAME_CARDS ? shownBefore + FIRST_FRAME_CARDS : total;
+/** The number of cues to show when `total` are due and the last frame showed `shownBefore`. */
+export function cuesToShow(shownBefore: number, total: number): number {
+  return total - shownBefore > REVEAL_SHARE ? shownBefore + REVEAL_SHARE : total;
 }

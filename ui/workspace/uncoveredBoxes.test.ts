@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { boxesShowing, type Insets, type RoundedBox, type Showing } from './uncoveredBoxes';
+import { boxesShowing, ShowingFromTop, type Insets, type RoundedBox, type Showing } from './uncoveredBoxes';
 
 const box = (left: number, top: number, width: number, height: number, radius = 0): RoundedBox => ({
   left,
@@ -175,7 +175,15 @@ describe('boxes that show a pixel', () => {
       if (round % 2 === 0) {
         for (let i = 0; i < 30; i += 1) boxes.push(framed(box(5 + i * 0.26, 20, 20, 12, 6)));
       }
-      expect(boxesShowing(boxes, ratio)).toEqual(drawnTheLongWay(boxes, ratio));
+      const expected = drawnTheLongWay(boxes, ratio);
+      expect(boxesShowing(boxes, ratio)).toEqual(expected);
+      // Worked out a share at a time from the top, as a board being revealed does: each share's
+      // boxes are final as soon as it is settled, the rest not yet looked at.
+      const fromTop = new ShowingFromTop(boxes, ratio);
+      for (let lowest = boxes.length - 7; lowest > -7; lowest -= 7) {
+        const settled = Math.max(0, lowest);
+        expect(fromTop.downTo(lowest).slice(settled)).toEqual(expected.slice(settled));
+      }
     }
   });
 });

@@ -101,7 +101,7 @@ function hasGap(covered: CoveredRow | undefined, start: number, end: number): bo
 }
 
 /** How far a rounded box's sides are drawn in at the line `y` (0 away from its corners). */
-function insetAt(box: RoundedBox, radius: number, y: number): number {
+function insetAt(box: { top: number; height: number }, radius: number, y: number): number {
   const into = Math.max(box.top + radius - y, y - (box.top + box.height - radius));
   return into > 0 ? radius - Math.sqrt(Math.max(0, radius * radius - into * into)) : 0;
 }
@@ -148,6 +148,29 @@ class CoveredRows {
 /** The most rows of device pixels that boxes may span; boxes beyond it are all taken as drawn. */
 const MAX_ROWS = 1 << 20;
 
+/** A box in device pixels, with its inside's edges. */
+interface ScaledBox {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+  radius: number;
+  insideEdges: { left: number; top: number; right: number; bottom: number } | undefined;
+}
+
+function finite(b: { left: number; top: number; width: number; height: number }): boolean {
+  return (
+    Number.isFinite(b.left) &&
+    Number.isFinite(b.top) &&
+    Number.isFinite(b.width) &&
+    Number.isFinite(b.height)
+  );
+}
+
+/** The rows whose middles lie between `top` and `top + height`. */
+const firstRowOf = (b: { top: number }) => Math.ceil(b.top - 0.5);
+const lastRowOf = (b: { top: number; height: number }) => Math.ceil(b.top + b.height - 0.5) - 1;
+
 /**
  * For opaque boxes stacked in order (each drawn over the ones before it), how much of each one
  * shows on a screen of `pixelRatio` device pixels per CSS px. A box shows when, on some row of
@@ -164,98 +187,124 @@ const MAX_ROWS = 1 << 20;
  * covered alike are tested and covered as one.
  */
 export function boxesShowing(boxes: readonly RoundedBox[], pixelRatio: number): Showing[] {
-  const showing = new Array<Showing>(boxes.length).fill('whole');
-  const scaled = boxes.map((b) => ({
-    left: b.left * pixelRatio,
-    top: b.top * pixelRatio,
-    width: b.width * pixelRatio,
-    height: b.height * pixelRatio,
-    radius: Math.max(0, Math.min(b.radius, b.width / 2, b.height / 2)) * pixelRatio,
-    /** The inside's edges, in device pixels. */
-    insideEdges:
-      b.inside === undefined
-        ? undefined
-        : {
-            left: (b.left + b.inside.left) * pixelRatio,
-            top: (b.top + b.inside.top) * pixelRatio,
-            right: (b.left + b.width - b.inside.right) * pixelRatio,
-            bottom: (b.top + b.height - b.inside.bottom) * pixelRatio,
-          },
-  }));
-  const finite = (b: { left: number; top: number; width: number; height: number }) =>
-    Number.isFinite(b.left) &&
-    Number.isFinite(b.top) &&
-    Number.isFinite(b.width) &&
-    Number.isFinite(b.height);
-  // The rows whose middles lie between `top` and `top + height`.
-  const firstRowOf = (b: { top: number }) => Math.ceil(b.top - 0.5);
-  const lastRowOf = (b: { top: number; height: number }) => Math.ceil(b.top + b.height - 0.5) - 1;
-  let top = Infinity;
-  let bottom = -Infinity;
-  for (const b of scaled) {
-    if (!finite(b)) continue;
-    top = Math.min(top, firstRowOf(b));
-    bottom = Math.max(bottom, lastRowOf(b));
-  }
-  if (!(bottom >= top) || bottom - top >= MAX_ROWS) return showing;
-  const rows = new CoveredRows(top, bottom);
+  const fromTop = new ShowingFromTop(boxes, pixelRatio);
+  fromTop.downTo(0);
+  return fromTop.showing;
+}
 
-  for (let index = scaled.length - 1; index >= 0; index -= 1) {
-    const box = scaled[index]!;
-    if (!finite(box)) continue;
-    const { radius } = box;
-    const firstRow = firstRowOf(box);
-    const lastRow = lastRowOf(box);
-    // The rows whose middles lie between the corners, where the box spans its full width.
-    const middleFirst = Math.ceil(box.top + radius - 0.5);
-    const middleLast = Math.floor(box.top + box.height - radius - 0.5);
-    /** The last row from `row` on that is spanned and covered as `row` is. */
-    const alikeUpTo = (row: number) =>
-      row >= middleFirst && row <= middleLast ? rows.sameUpTo(row, middleLast) : row;
+/**
+ * `boxesShowing` worked out a part at a time, from the top of the stack down: `downTo(index)`
+ * settles every box from the top down to `index`, whose entries in `showing` are then final (a
+ * box's showing depends only on the boxes above it); those below keep "whole" until settled.
+ * A board being revealed from the top works out only the share it adds.
+ */
+export class ShowingFromTop {
+  readonly showing: Showing[];
+  private readonly scaled: ScaledBox[];
+  private readonly rows: CoveredRows | undefined;
+  /** The lowest box settled so far (the number of boxes when none is). */
+  private settled: number;
 
-    const inside = box.insideEdges;
-    const insideFirst = inside === undefined ? 0 : firstRowOf(inside);
-    const insideLast =
-      inside === undefined
-        ? -1
-        : lastRowOf({ top: inside.top, height: inside.bottom - inside.top });
-
-    let shows = false;
-    // A box without an inside shows whole as soon as it shows.
-    let insideShows = inside === undefined;
-    for (let row = firstRow; row <= lastRow && !(shows && insideShows);) {
-      // Once the box shows, only the rows through its inside are left to look at.
-      if (shows) {
-        row = Math.max(row, insideFirst);
-        if (row > Math.min(insideLast, lastRow)) break;
-      }
-      const last = alikeUpTo(row);
-      const inset = insetAt(box, radius, row + 0.5);
-      const start = box.left + inset;
-      const end = box.left + box.width - inset;
-      const covered = rows.at(row);
-      if (
-        inside !== undefined &&
-        !insideShows &&
-        row <= insideLast &&
-        last >= insideFirst &&
-        hasGap(covered, Math.max(start, inside.left), Math.min(end, inside.right))
-      ) {
-        insideShows = true;
-        shows = true;
-      }
-      if (!shows) shows = hasGap(covered, start, end);
-      row = last + 1;
+  constructor(boxes: readonly RoundedBox[], pixelRatio: number) {
+    this.showing = new Array<Showing>(boxes.length).fill('whole');
+    this.scaled = boxes.map((b) => ({
+      left: b.left * pixelRatio,
+      top: b.top * pixelRatio,
+      width: b.width * pixelRatio,
+      height: b.height * pixelRatio,
+      radius: Math.max(0, Math.min(b.radius, b.width / 2, b.height / 2)) * pixelRatio,
+      insideEdges:
+        b.inside === undefined
+          ? undefined
+          : {
+              left: (b.left + b.inside.left) * pixelRatio,
+              top: (b.top + b.inside.top) * pixelRatio,
+              right: (b.left + b.width - b.inside.right) * pixelRatio,
+              bottom: (b.top + b.height - b.inside.bottom) * pixelRatio,
+            },
+    }));
+    this.settled = boxes.length;
+    let top = Infinity;
+    let bottom = -Infinity;
+    for (const b of this.scaled) {
+      if (!finite(b)) continue;
+      top = Math.min(top, firstRowOf(b));
+      bottom = Math.max(bottom, lastRowOf(b));
     }
-    showing[index] = !shows ? 'hidden' : insideShows ? 'whole' : 'edge';
-    // A box left out is not drawn: it covers nothing of the boxes below it.
-    if (!shows) continue;
-    for (let row = firstRow; row <= lastRow;) {
-      const last = alikeUpTo(row);
-      const inset = insetAt(box, radius, row + 0.5);
-      rows.add(row, last, box.left + inset, box.left + box.width - inset);
-      row = last + 1;
-    }
+    // Boxes beyond the rows that can be kept are all taken as drawn.
+    this.rows =
+      !(bottom >= top) || bottom - top >= MAX_ROWS ? undefined : new CoveredRows(top, bottom);
   }
-  return showing;
+
+  /** Settles the boxes from the top down to `index`; returns `showing`. */
+  downTo(index: number): Showing[] {
+    const { rows, scaled, showing } = this;
+    if (rows === undefined) {
+      this.settled = Math.min(this.settled, Math.max(0, index));
+      return showing;
+    }
+    for (; this.settled > Math.max(0, index);) {
+      this.settled -= 1;
+      const at = this.settled;
+      const box = scaled[at]!;
+      if (!finite(box)) continue;
+      showing[at] = settle(rows, box);
+    }
+    return showing;
+  }
+}
+
+/** How much of `box` shows over what `rows` hold covered; covers its part of `rows` if drawn. */
+function settle(rows: CoveredRows, box: ScaledBox): Showing {
+  const { radius } = box;
+  const firstRow = firstRowOf(box);
+  const lastRow = lastRowOf(box);
+  // The rows whose middles lie between the corners, where the box spans its full width.
+  const middleFirst = Math.ceil(box.top + radius - 0.5);
+  const middleLast = Math.floor(box.top + box.height - radius - 0.5);
+  /** The last row from `row` on that is spanned and covered as `row` is. */
+  const alikeUpTo = (row: number) =>
+    row >= middleFirst && row <= middleLast ? rows.sameUpTo(row, middleLast) : row;
+
+  const inside = box.insideEdges;
+  const insideFirst = inside === undefined ? 0 : firstRowOf(inside);
+  const insideLast =
+    inside === undefined ? -1 : lastRowOf({ top: inside.top, height: inside.bottom - inside.top });
+
+  let shows = false;
+  // A box without an inside shows whole as soon as it shows.
+  let insideShows = inside === undefined;
+  for (let row = firstRow; row <= lastRow && !(shows && insideShows);) {
+    // Once the box shows, only the rows through its inside are left to look at.
+    if (shows) {
+      row = Math.max(row, insideFirst);
+      if (row > Math.min(insideLast, lastRow)) break;
+    }
+    const last = alikeUpTo(row);
+    const inset = insetAt(box, radius, row + 0.5);
+    const start = box.left + inset;
+    const end = box.left + box.width - inset;
+    const covered = rows.at(row);
+    if (
+      inside !== undefined &&
+      !insideShows &&
+      row <= insideLast &&
+      last >= insideFirst &&
+      hasGap(covered, Math.max(start, inside.left), Math.min(end, inside.right))
+    ) {
+      insideShows = true;
+      shows = true;
+    }
+    if (!shows) shows = hasGap(covered, start, end);
+    row = last + 1;
+  }
+  // A box left out is not drawn: it covers nothing of the boxes below it.
+  if (!shows) return 'hidden';
+  for (let row = firstRow; row <= lastRow;) {
+    const last = alikeUpTo(row);
+    const inset = insetAt(box, radius, row + 0.5);
+    rows.add(row, last, box.left + inset, box.left + box.width - inset);
+    row = last + 1;
+  }
+  return insideShows ? 'whole' : 'edge';
 }

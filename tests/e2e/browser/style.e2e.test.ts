@@ -474,8 +474,12 @@ describe('work area and note cards', () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'contrast');
       await expect(
-        styleOf(page, '.marker-anchor:not(.is-selected)', ['width', 'cursor', 'z-index']),
-      ).resolves.toEqual({ width: '16px', cursor: 'ew-resize', 'z-index': '6' });
+        styleOf(page, '.marker-anchor:not(.is-selected)', ['width', 'cursor']),
+      ).resolves.toEqual({ width: '16px', cursor: 'ew-resize' });
+      // The dots lie above the cards as one layer.
+      await expect(styleOf(page, '.workspace__anchors', ['z-index'])).resolves.toEqual({
+        'z-index': '6',
+      });
       const selected = await styleOf(page, '.marker-anchor.is-selected', ['width', 'box-shadow']);
       expect(parseFloat(selected.width ?? '')).toBeCloseTo(19.2, 1);
       expect(selected['box-shadow']).toContain('rgba(127, 237, 255, 0.38) 0px 0px 0px 3px');
