@@ -45,6 +45,12 @@ test('the shell draws the start panel, then the song screen in its order', async
   const root = mount();
   const shell = root.querySelector('.app-shell')!;
   expect(shell.className).toBe('app-shell theme--future');
+  // The glow layer joins once the first screen has been drawn.
+  expect(childClasses(root)).toEqual(['sr-only', 'empty-state']);
+  await act(async () => {
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    await new Promise((r) => setTimeout(r, 0));
+  });
   expect(childClasses(root)).toEqual(['app-ambient', 'sr-only', 'empty-state']);
   expect(shell.querySelector('.app-ambient')!.getAttribute('aria-hidden')).toBe('true');
   const input = shell.querySelector('input')!;

@@ -19,6 +19,7 @@ import {
   useInstallEvents,
   type InstallPlatform,
 } from './install';
+import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { failureMessage } from '../lib/failure';
 import { differsBeyondTime, playheadTimeOf } from './playheadTime';
 import { ShellController, type ShellDeps } from './shellController';
@@ -102,12 +103,18 @@ export function AppShell(props: AppShellProps) {
     },
   }));
 
+  // The glow layer behind the interface joins once the first screen has been drawn: as a fixed
+  // layer of its own it made the desktop engine's first picture of a restored board (all of it
+  // composited anew) come a third of a second later.
+  const [glowing, setGlowing] = useState(false);
+  useEffect(() => afterFrameDrawn(() => setGlowing(true)), []);
+
   const audio = state.loadedAudio;
   const shellClass = `app-shell theme--${state.theme}${state.isNuking ? ' app-shell--nuking' : ''}`;
 
   return (
     <div class={shellClass}>
-      <div class="app-ambient" aria-hidden="true" />
+      {glowing && <div class="app-ambient" aria-hidden="true" />}
       <input
         ref={controller.attachFileInput}
         class="sr-only"
