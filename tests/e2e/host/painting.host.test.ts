@@ -72,7 +72,9 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
     }>(
       running,
       `const panels = [...document.querySelectorAll('.empty-state__panel, .theme-switcher')];
-       if (panels.length < 2) return null;
+       // The glow layer joins once the first screen has been drawn.
+       const glow = document.querySelector('.app-ambient');
+       if (panels.length < 2 || !glow) return null;
        return {
          mark: document.documentElement.getAttribute('data-compositing'),
          movingLayers: document.documentElement.dataset.movingLayers ?? null,
@@ -80,8 +82,7 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
            const style = getComputedStyle(panel);
            return style.backdropFilter || style.webkitBackdropFilter;
          }),
-         drift: getComputedStyle(document.querySelector('.app-ambient'), '::before')
-           .animationTimingFunction,
+         drift: getComputedStyle(glow, '::before').animationTimingFunction,
        };`,
     );
     expect(look).toEqual({
