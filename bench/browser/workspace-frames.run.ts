@@ -114,9 +114,11 @@ interface FrameCost {
   hitTest: number;
   paint: number;
   layers: number;
+  /** For the longest frame only: what it was busy with (CPU time per kind of event). */
+  held?: string;
 }
 
-type Part = keyof Omit<FrameCost, 'total'>;
+type Part = keyof Omit<FrameCost, 'total' | 'held'>;
 
 const PARTS: Record<string, Part> = {
   FunctionCall: 'script',
@@ -231,33 +233,45 @@ async function traceFrames(
     const frame = frameOf(e.ts);
     if (frame) frame[PARTS[e.name]!] += cpuMs(e);
   }
-  // The longest task, and the longest events inside it (what it was busy with).
+  // What the thread was busy with from `from` to `to`: the CPU time of each kind of event (one
+  // inside another of its kind counts once), the largest first.
+  const heldBetween = (from: number, to: number) => {
+    const within = main.filter(
+      (e) => !TASK_NAMES.has(e.name) && e.ts >= from && e.ts + (e.dur ?? 0) <= to,
+    );
+    const busiest = new Map<string, number>();
+    for (const e of outermost(within, (e) => e.name)) {
+      busiest.set(e.name, (busiest.get(e.name) ?? 0) + cpuMs(e));
+    }
+    return [...busiest]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 4)
+      .map(([name, time]) => `${name} ${time.toFixed(1)} ms`)
+      .join(', ');
+  };
+  // The last frame is cut off by the end of the trace.
+  const whole = frames.slice(0, -1);
+  const slowest = whole.reduce(
+    (most, f, i) => (f.total > (whole[most]?.total ?? -1) ? i : most),
+    -1,
+  );
+  if (slowest >= 0) {
+    const at = (frameStarts[slowest]! - (main[0]?.ts ?? 0)) / 1000;
+    whole[slowest]!.held =
+      `${heldBetween(frameStarts[slowest]!, frameStarts[slowest + 1]!)} ` +
+      `(frame ${slowest + 1} of ${whole.length}, ${at.toFixed(0)} ms into the trace)`;
+  }
+  // The longest task.
   const longest = tasks.reduce<TraceEvent | undefined>(
     (most, task) => (most === undefined || (task.dur ?? 0) > (most.dur ?? 0) ? task : most),
     undefined,
   );
-  const inside =
-    longest === undefined
-      ? []
-      : main.filter(
-          (e) =>
-            e !== longest &&
-            !TASK_NAMES.has(e.name) &&
-            e.ts >= longest.ts &&
-            e.ts + (e.dur ?? 0) <= longest.ts + (longest.dur ?? 0),
-        );
-  const busiest = new Map<string, number>();
-  for (const e of inside) busiest.set(e.name, Math.max(busiest.get(e.name) ?? 0, cpuMs(e)));
-  // The last frame is cut off by the end of the trace.
   return {
-    frames: frames.slice(0, -1),
+    frames: whole,
     longestTask: (longest?.dur ?? 0) / 1000,
     longestTaskCpu: longest === undefined ? 0 : cpuMs(longest),
-    longestTaskHeld: [...busiest]
-      .sort((a, b) => b[1] - a[1])
-      .slice(0, 4)
-      .map(([name, time]) => `${name} ${time.toFixed(1)} ms`)
-      .join(', '),
+    longestTaskHeld:
+      longest === undefined ? '' : heldBetween(longest.ts, longest.ts + (longest.dur ?? 0)),
   };
 }
 
@@ -286,11 +300,12 @@ function partsOfLongest(frames: FrameCost[]): string {
     undefined,
   );
   if (longest === undefined) return 'no frames';
-  const { script, layout, hitTest, paint, layers } = longest;
+  const { script, layout, hitTest, paint, layers, held } = longest;
   return (
     `longest frame: script ${script.toFixed(2)}, style+layout ${layout.toFixed(2)}, ` +
     `hit tests ${hitTest.toFixed(2)}, paint ${paint.toFixed(2)}, ` +
-    `layerize+commit ${layers.toFixed(2)} ms`
+    `layerize+commit ${layers.toFixed(2)} ms` +
+    (held ? `; busy with ${held}` : '')
   );
 }
 
