@@ -28,7 +28,10 @@ export const CARD_INSIDE: Insets = {
  * they are drawn as a bare frame. Worked out from the top of the stack down, a share at a time
  * (see `ShowingFromTop`).
  */
-export function cardsShowing(layouts: readonly CalloutLayout[], pixelRatio: number): ShowingFromTop {
+export function cardsShowing(
+  layouts: readonly CalloutLayout[],
+  pixelRatio: number,
+): ShowingFromTop {
   return new ShowingFromTop(
     layouts.map((l) => ({
       left: l.bubbleLeft,

@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { boxesShowing, ShowingFromTop, type Insets, type RoundedBox, type Showing } from './uncoveredBoxes';
+import {
+  boxesShowing,
+  ShowingFromTop,
+  type Insets,
+  type RoundedBox,
+  type Showing,
+} from './uncoveredBoxes';
 
 const box = (left: number, top: number, width: number, height: number, radius = 0): RoundedBox => ({
   left,
