@@ -3,6 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cue } from '../testing/fixtures';
 import { manualFrames, mount, placeAt, pointer } from '../testing/dom';
 import { settablePlayheadTime } from '../testing/playheadTime';
+import { formatClock } from '../lib/clock';
+import { REVEAL_SHARE } from './revealPace';
 import { WaveformWorkspace } from './WaveformWorkspace';
 import type { WaveformWorkspaceProps } from './workspaceProps';
 
@@ -555,8 +557,17 @@ describe('a board of many notes', () => {
   /** The times of the cards drawn whole (those that show only their edge have none). */
   const ids = (elements: HTMLElement[]) =>
     elements.flatMap((card) => card.querySelector('.marker-callout__time')?.textContent ?? []);
-  const many = (count: number) =>
-    Array.from({ length: count }, (_, i) => cue(`m${String(i).padStart(3, '0')}`, i / 5));
+  // Three shares: two whole ones and a part; a cue every 0.2 s, all within the song.
+  const COUNT = 2 * REVEAL_SHARE + 100;
+  const many = () =>
+    Array.from({ length: COUNT }, (_, i) => cue(`m${String(i).padStart(3, '0')}`, i / 5));
+  /** A time after every cue of `many`. */
+  const LATE = COUNT / 5;
+  const duration = LATE + 10;
+  const seconds = (clock: string) => {
+    const [minutes, rest] = clock.split(':');
+    return Number(minutes) * 60 + Number(rest);
+  };
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
   });
@@ -570,34 +581,36 @@ describe('a board of many notes', () => {
     });
 
   it('shows a share of cues per drawn frame from the top of the stack, the selected and edited cards at once', () => {
-    const markers = many(400);
+    const markers = many();
     const { all, rerender, cuesDrawn } = setup({
       markers,
+      duration,
       selectedMarkerId: 'm010',
-      editingMarkerId: 'm399',
+      editingMarkerId: `m${COUNT - 1}`,
     });
     // The connectors of the cues shown; the cards and dots wholly covered in the pile are left
     // out of the document (the next test), so the shares are counted by their connectors.
     const counts = cuesDrawn;
     const cardTimes = () => ids(all('.marker-callout'));
-    expect(counts()).toBe(150);
-    // The top of the stack comes first (the last 150 in time order), and the selected card
+    expect(counts()).toBe(REVEAL_SHARE);
+    // The top of the stack comes first (the last share in time order), and the selected card
     // lower down is there at once, with the edited one.
     expect(all('.marker-callout.is-selected')).toHaveLength(1);
     expect(all('.marker-callout__editor')).toHaveLength(1);
     const firstShare = cardTimes();
-    expect(firstShare.slice(1).every((time) => time >= '0:50.00')).toBe(true);
+    const lowestOfShare = (COUNT - REVEAL_SHARE) / 5;
+    expect(firstShare.slice(1).every((time) => seconds(time) >= lowestOfShare)).toBe(true);
     // A render before the frame (the click mode changing, say) keeps the share shown.
     rerender({ clickMode: 'normal' });
-    expect(counts()).toBe(150);
+    expect(counts()).toBe(REVEAL_SHARE);
     // The frame that shows a share draws it alone: the next comes after it.
     frames.run();
-    expect(counts()).toBe(150);
+    expect(counts()).toBe(REVEAL_SHARE);
     afterFrame();
-    expect(counts()).toBe(300);
+    expect(counts()).toBe(2 * REVEAL_SHARE);
     frames.run();
     afterFrame();
-    expect(counts()).toBe(400);
+    expect(counts()).toBe(COUNT);
     expect(frames.pending).toBe(0);
     expect(vi.getTimerCount()).toBe(0);
     // What shows of each share stays: the cards below are added under it.
@@ -607,20 +620,20 @@ describe('a board of many notes', () => {
   });
 
   it('shows a note added to a full board at once, and stops revealing when unmounted', () => {
-    const markers = many(400);
-    const { all, rerender, view, cuesDrawn } = setup({ markers });
+    const markers = many();
+    const { all, rerender, view, cuesDrawn } = setup({ markers, duration });
     while (frames.pending > 0) {
       frames.run();
       afterFrame();
     }
-    rerender({ markers: [...markers, cue('late', 79.9)] });
-    expect(cuesDrawn()).toBe(401);
-    expect(all('.marker-callout').at(-1)!.textContent).toContain('1:19.90');
+    rerender({ markers: [...markers, cue('late', LATE)] });
+    expect(cuesDrawn()).toBe(COUNT + 1);
+    expect(all('.marker-callout').at(-1)!.textContent).toContain(formatClock(LATE));
     expect(frames.pending).toBe(0);
 
     rerender({ markers: [] });
     rerender({ markers });
-    expect(cuesDrawn()).toBe(150);
+    expect(cuesDrawn()).toBe(REVEAL_SHARE);
     view.unmount();
     expect(frames.pending).toBe(0);
   });
@@ -655,28 +668,28 @@ describe('a board of many notes', () => {
     vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(
       pen as unknown as CanvasRenderingContext2D,
     );
-    const markers = many(400);
-    const { rerender, cuesDrawn } = setup({ markers });
+    const markers = many();
+    const { rerender, cuesDrawn } = setup({ markers, duration });
     while (frames.pending > 0) {
       frames.run();
       afterFrame();
     }
-    expect(cuesDrawn()).toBe(400);
+    expect(cuesDrawn()).toBe(COUNT);
     expect(clears).toBe(1);
     const revealed = [...stack];
     // A note after all the others is drawn over them, still without clearing.
-    rerender({ markers: [...markers, cue('late', 79.9)] });
+    rerender({ markers: [...markers, cue('late', LATE)] });
     expect(clears).toBe(1);
     const grown = [...stack];
     // Drawn afresh (a new selection), all at once: the same stack.
-    rerender({ markers: [...markers, cue('late', 79.9)], selectedMarkerId: 'nothing' });
+    rerender({ markers: [...markers, cue('late', LATE)], selectedMarkerId: 'nothing' });
     expect(clears).toBe(2);
     expect(grown).toEqual(stack);
     expect(revealed).toEqual(stack.slice(0, -3));
   });
 
   it('drops the rest when unmounted between the frame and the task after it', () => {
-    const { view } = setup({ markers: many(400) });
+    const { view } = setup({ markers: many(), duration });
     frames.run();
     expect(vi.getTimerCount()).toBe(1);
     view.unmount();
