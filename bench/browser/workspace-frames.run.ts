@@ -394,9 +394,9 @@ async function openRestored(cueCount: number, traceRestore = false): Promise<Res
     );
   };
   await leave();
-  // The board left behind is garbage of the same renderer, which the engine would otherwise
-  // collect and sweep during the traced restore, at a start there is no such board: it is
-  // collected now, and its sweeping given time to end.
+  // The board left behind is garbage in the same renderer, which the engine would otherwise
+  // collect and sweep during the traced restore. A start has no such board, so it is collected
+  // now and its sweeping is given time to end.
   await cdp.send('HeapProfiler.collectGarbage');
   await page.waitForTimeout(1000);
   const restoreTrace = traceRestore ? await traceFrames(cdp, restoring) : undefined;
