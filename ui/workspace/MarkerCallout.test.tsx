@@ -247,8 +247,13 @@ describe('presses', () => {
 
   it.each([
     ['the body, still within 3 px', '.marker-callout__header', 3, [['select'], ['select']]],
-    ['the preview, still within 3 px', '.marker-callout__preview', 2, [['edit']]],
-    ['the preview, moved 4 px', '.marker-callout__preview', 4, []],
+    ['the preview, still within 3 px', '.marker-callout__preview', 3, [['edit']]],
+    [
+      'the preview, moved 4 px: the card moves as from its body, and no editor opens',
+      '.marker-callout__preview',
+      4,
+      [['select'], ['drag', { xRatio: 148 / 1200, yRatio: 266 / 800 }]],
+    ],
     ['the resize handle, not moved', '.marker-callout__resize-handle', 0, [['select'], ['select']]],
   ])('a press and release on %s', (_name, selector, distance, expected) => {
     const { q, calls } = setup();

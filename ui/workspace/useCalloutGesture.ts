@@ -8,6 +8,10 @@ import { FrameSlot } from './frameSlot';
 /** A press on the card counts as a click until it has moved more than this many px. */
 const CLICK_SLOP_PX = 3;
 
+/**
+ * What a press means: "move" on the card's body, "resize" on the handle, "edit" on the note's
+ * preview, where a click opens the editor and a drag moves the card as the body does.
+ */
 type Intent = 'move' | 'resize' | 'edit';
 
 interface CalloutGesture {
@@ -41,9 +45,10 @@ function intentAt(target: EventTarget | null): Intent | 'action' {
 }
 
 /**
- * Press, move and release on a card: moving and resizing with their clamps, reported as ratios
- * of the work area at most once per animation frame plus once at release; presses that move
- * 3 px or less are clicks.
+ * Press, move and release on a card: moving (from anywhere on the body but its buttons and the
+ * resize handle, the preview included) and resizing with their clamps, reported as ratios of the
+ * work area at most once per animation frame plus once at release; presses that move 3 px or
+ * less are clicks.
  */
 export function useCalloutGesture(props: MarkerCalloutProps) {
   const latest = useRef(props);
@@ -95,8 +100,16 @@ export function useCalloutGesture(props: MarkerCalloutProps) {
     if (g === null || event.pointerId !== g.pointerId) return;
     const dx = event.clientX - g.startX;
     const dy = event.clientY - g.startY;
-    if (!g.moved && Math.hypot(dx, dy) > CLICK_SLOP_PX) g.moved = true;
-    if (!g.moved) return;
+    if (!g.moved) {
+      if (Math.hypot(dx, dy) <= CLICK_SLOP_PX) return;
+      g.moved = true;
+      if (g.intent === 'edit') {
+        // A press on the preview that travels is no longer a click: it drags the card, which
+        // is selected as a press on the body selects it.
+        g.intent = 'move';
+        latest.current.actions.onSelectMarker(latest.current.marker.id);
+      }
+    }
     const { layout, workspaceWidth: W, workspaceHeight: H } = latest.current;
     if (g.intent === 'move') {
       const left = clamp(g.startLeft + dx, CARD_MARGIN_X, W - layout.bubbleWidth - CARD_MARGIN_X);
