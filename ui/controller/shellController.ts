@@ -13,6 +13,7 @@ import { answerHostRequest } from './hostRequests';
 import { HistoryController, boardIsFree } from './history/historyController';
 import { dropCueAt, neighbourCue } from './operations/keyboard';
 import { isTextEntryTarget } from './spaceKey';
+import { keepSelectAllInTextFields, keepSelectionInTextFields } from './pageSelection';
 import type { AppState } from './state';
 import { createShellStore, type SubscribableStore } from './store';
 import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from '../model/types';
@@ -88,6 +89,8 @@ export class ShellController implements WorkspaceActions {
     win?.addEventListener('keyup', this.playback.space.keyUp);
     win?.addEventListener('blur', this.playback.space.blur);
     win?.addEventListener('keydown', this.onBoardKey);
+    win?.addEventListener('keydown', keepSelectAllInTextFields);
+    win?.addEventListener('selectstart', keepSelectionInTextFields);
     this.withdrawHostAnswers = [
       answerHostRequest('undo', () => this.hostUndo('undo')),
       answerHostRequest('redo', () => this.hostUndo('redo')),
@@ -103,6 +106,8 @@ export class ShellController implements WorkspaceActions {
     win?.removeEventListener('keyup', this.playback.space.keyUp);
     win?.removeEventListener('blur', this.playback.space.blur);
     win?.removeEventListener('keydown', this.onBoardKey);
+    win?.removeEventListener('keydown', keepSelectAllInTextFields);
+    win?.removeEventListener('selectstart', keepSelectionInTextFields);
     for (const withdraw of this.withdrawHostAnswers) withdraw();
     this.withdrawHostAnswers = [];
     this.history.dispose();
