@@ -65,6 +65,10 @@ const SHOTS = [
   'Silhouette against the LED wall',
   'Macro on the vinyl needle dropping',
   'Gimbal orbit around the keys player',
+  'Dutch angle on the backing singers',
+  'Feet on the gas pedal, then the tachometer',
+  'Two-shot in the phone booth, rain outside',
+  'Top-down on the mixing desk, hands on faders',
 ];
 
 const PROMPTS = [
@@ -73,6 +77,10 @@ const PROMPTS = [
   'Prompt: retro VHS look, 4:3 crop, soft bloom, chromatic aberration on the highlights',
   'Prompt: underwater dream sequence, floating fabric, slow motion, god rays from above',
   'Prompt: brutalist rooftop, overcast, dancers in white, symmetrical framing',
+  'Prompt: 1970s roller rink, warm tungsten, film grain, slow push on the disco ball',
+  'Prompt: snowfield at dawn, red coat in the distance, handheld, breath visible',
+  'Prompt: flooded subway platform, cyan practicals, reflections, locked-off wide',
+  'Prompt: sunflower field from a drone, top-down, the band as four tiny dots',
 ];
 
 const BEAT_HEADS = [
