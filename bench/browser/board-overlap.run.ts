@@ -36,7 +36,7 @@ test('card overlaps and readable first lines on realistic boards', async () => {
       results.push({ size: `${size.width} × ${size.height}`, notes: count, figures });
     }
   }
-  const widths = [12, 6, 16, 16, 13, 17, 6, 6];
+  const widths = [12, 6, 16, 16, 13, 18, 6, 6];
   const head = row(
     [
       'window',

@@ -444,9 +444,11 @@ const CUES_DRAWN_OR_NULL = `(() => {
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /**
- * Waits until the page has drawn all `notes` (a large board joins the area a share of cues per
- * frame) and two readings 250 ms apart are the same, then measures the board. A board that is
- * still changing after `timeoutMs` is measured as it is, with `settled` false.
+ * Waits until the board has stopped changing, then measures it: until the page has drawn all
+ * `notes` (a large board joins the area a share of cues per frame) and two readings 250 ms
+ * apart are the same. A page that draws fewer cues than notes (cues left out, or a count that
+ * means something else) counts as settled once the count and the reading have stayed the same
+ * for 2 s. A board still changing after `timeoutMs` is measured as it is, with `settled` false.
  */
 export async function measureBoard(
   evaluate: PageEvaluate,
@@ -456,19 +458,16 @@ export async function measureBoard(
   const expression = readBoardExpression(noteProbes(notes));
   const deadline = Date.now() + timeoutMs;
   let previous = '';
-  let reading: BoardReading | null = null;
+  let sameFor = 0;
   for (;;) {
     const drawn = await evaluate<number | null>(CUES_DRAWN_OR_NULL);
-    if (drawn === null || drawn >= notes.length) {
-      reading = await evaluate<BoardReading>(expression);
-      const now = JSON.stringify(reading);
-      if (now === previous) return boardFigures(reading, notes.length);
-      previous = now;
-    }
-    if (Date.now() > deadline) {
-      reading ??= await evaluate<BoardReading>(expression);
-      return boardFigures(reading, notes.length, false);
-    }
+    const reading = await evaluate<BoardReading>(expression);
+    const now = JSON.stringify({ drawn, reading });
+    sameFor = now === previous ? sameFor + 1 : 0;
+    previous = now;
+    const allDrawn = drawn === null || drawn >= notes.length;
+    if (sameFor >= (allDrawn ? 1 : 8)) return boardFigures(reading, notes.length);
+    if (Date.now() > deadline) return boardFigures(reading, notes.length, false);
     await sleep(250);
   }
 }
