@@ -87,7 +87,7 @@ describe('decodeSong', () => {
       decodeSong(file, platform),
       decodeSong(file, platform),
     ]);
-    expect(first).toEqual({ duration: 2, frames: 2, channels: [left, right] });
+    expect(first).toEqual({ duration: 2, frames: 2, sampleRate: 44100, channels: [left, right] });
     expect(second).toEqual(first);
     await settle();
     expect(contexts).toEqual([

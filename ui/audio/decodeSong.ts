@@ -13,6 +13,8 @@ export interface DecodedSong {
   duration: number;
   /** Sample frames per channel; always at least 1. */
   frames: number;
+  /** Frames per second: the decoding context's rate, at which the decoder delivers them. */
+  sampleRate: number;
   channels: Float32Array[];
 }
 
@@ -99,7 +101,12 @@ export async function decodeSong(
     }
     const channels: Float32Array[] = [];
     for (let c = 0; c < buffer.numberOfChannels; c += 1) channels.push(buffer.getChannelData(c));
-    return { duration: buffer.duration, frames: buffer.length, channels };
+    return {
+      duration: buffer.duration,
+      frames: buffer.length,
+      sampleRate: own.sampleRate,
+      channels,
+    };
   })();
   // A decode that answers after the deadline has nobody left to hear it.
   work.catch(() => undefined);

@@ -1,5 +1,5 @@
 // Peak envelope of a decoded song: a fixed number of block maxima used to draw the waveform.
-import { decodeSong } from './decodeSong';
+import { decodeSong, type DecodedSong } from './decodeSong';
 
 export const PEAK_FLOOR = 0.05;
 export const PEAK_COUNT = 2400;
@@ -18,8 +18,22 @@ export interface PeakEnvelope {
  * the decoder's own message reaches the user.
  */
 export async function extractPeaks(file: Blob, count: number = PEAK_COUNT): Promise<PeakEnvelope> {
+  const { duration, peaks } = await decodeEnvelope(file, count);
+  return { duration, peaks };
+}
+
+/** The envelope together with the decoded song it was scanned from, for later scans. */
+export interface DecodedEnvelope extends PeakEnvelope {
+  song: DecodedSong;
+}
+
+/** As extractPeaks, also giving the decoded samples (the fine peaks are scanned from them). */
+export async function decodeEnvelope(
+  file: Blob,
+  count: number = PEAK_COUNT,
+): Promise<DecodedEnvelope> {
   const song = await decodeSong(file);
-  return { duration: song.duration, peaks: scanPeaks(song.channels, song.frames, count) };
+  return { duration: song.duration, peaks: scanPeaks(song.channels, song.frames, count), song };
 }
 
 /**

@@ -17,13 +17,21 @@ import { keepSelectAllInTextFields, keepSelectionInTextFields } from './pageSele
 import type { AppState } from './state';
 import { createShellStore, type SubscribableStore } from './store';
 import type { BubblePosition, BubbleSize, ClickMode, Theme, Tone } from '../model/types';
-import { extractPeaks, type PeakEnvelope } from '../audio/peaks';
+import { decodeEnvelope, type PeakEnvelope } from '../audio/peaks';
+import {
+  FinePeaksJob,
+  browserFinePeaksDeps,
+  type FinePeaksDeps,
+  type SongSamples,
+} from './finePeaksJob';
 import type { WorkspaceActions } from '../workspace/workspaceActions';
 
 /** The outside world the controller's effects go through; tests replace any of it. */
 export interface ShellDeps {
   env: OperationEnv;
-  decode(file: Blob): Promise<PeakEnvelope>;
+  /** The envelope, with the decoded samples when at hand (the song's fine peaks come from them). */
+  decode(file: Blob): Promise<PeakEnvelope & { song?: SongSamples }>;
+  finePeaks: FinePeaksDeps;
   clearDraft(): Promise<void>;
   createObjectURL(blob: Blob): string;
   revokeObjectURL(url: string): void;
@@ -36,7 +44,8 @@ export interface ShellDeps {
 export function browserDeps(): ShellDeps {
   return {
     env: browserEnv,
-    decode: (file) => extractPeaks(file),
+    decode: (file) => decodeEnvelope(file),
+    finePeaks: browserFinePeaksDeps,
     clearDraft,
     createObjectURL: (blob) => URL.createObjectURL(blob),
     revokeObjectURL: (url) => URL.revokeObjectURL(url),
@@ -59,6 +68,8 @@ export class ShellController implements WorkspaceActions {
   private nukeTimer: ReturnType<typeof setTimeout> | null = null;
   /** One run per load: a decode that finishes after a newer load began (or teardown) is dropped. */
   private readonly loads = new LatestRun();
+  /** Gives each loaded song its fine peaks in the background. */
+  private readonly finePeaks: FinePeaksJob;
   private fileInput: HTMLInputElement | null = null;
   /** The song chosen while the board held notes, until the user answers. */
   private pendingReplaceFile: File | null = null;
@@ -74,6 +85,7 @@ export class ShellController implements WorkspaceActions {
     this.store = createShellStore(initial);
     this.playback = new PlaybackController(this.store);
     this.history = new HistoryController(this.store);
+    this.finePeaks = new FinePeaksJob(this.store, this.deps.finePeaks);
     // The player follows the song at once, in the same turn as the update that replaced it.
     this.unsubscribe = this.store.subscribe((state) => this.syncPlayerSource(state));
   }
@@ -111,6 +123,7 @@ export class ShellController implements WorkspaceActions {
     for (const withdraw of this.withdrawHostAnswers) withdraw();
     this.withdrawHostAnswers = [];
     this.history.dispose();
+    this.finePeaks.dispose();
     this.clearNukeTimer();
     this.playback.dispose();
     this.player?.dispose();
@@ -202,7 +215,7 @@ export class ShellController implements WorkspaceActions {
     const run = this.loads.begin();
     this.playback.stopPreview();
     this.store.update((s) => beginLoad(s, file.name));
-    let envelope: PeakEnvelope;
+    let envelope: PeakEnvelope & { song?: SongSamples };
     try {
       envelope = await this.deps.decode(file);
     } catch (error) {
@@ -210,6 +223,7 @@ export class ShellController implements WorkspaceActions {
       return;
     }
     if (run.aborted) return;
+    if (envelope.song) this.finePeaks.offer(file, envelope.song);
     const objectUrl = this.installObjectUrl(file);
     this.store.update((s) =>
       installLoadedAudio(s, {
@@ -219,6 +233,7 @@ export class ShellController implements WorkspaceActions {
         objectUrl,
         peaks: envelope.peaks,
         sourceBlob: file,
+        finePeaks: null,
       }),
     );
     // The stored draft belongs to the previous song; its deletion is not awaited.

@@ -1,3 +1,5 @@
+import type { FinePeaks } from '../music/finePeaks';
+
 export const THEMES = ['contrast', 'future', 'dark'] as const;
 export type Theme = (typeof THEMES)[number];
 
@@ -56,6 +58,8 @@ export interface LoadedAudio {
   objectUrl: string;
   peaks: number[];
   sourceBlob: Blob;
+  /** The song's min/max pairs for zoomed drawing; null or absent until they are computed. */
+  finePeaks?: FinePeaks | null;
 }
 
 export const WELCOME_STATUS =

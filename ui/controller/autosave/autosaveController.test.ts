@@ -504,6 +504,37 @@ describe('restoring at start', () => {
     expect(((await draftStore.loadDraft()) as DraftSnapshot).audioBlob.size).toBe(256);
   });
 
+  test('fine peaks that come after the song are saved once and restored with the board', async () => {
+    const fine = { framesPerPeak: 256, sampleRate: 48_000, data: Int8Array.of(-40, 60) };
+    await mountArmed();
+    await advance(900);
+    // The worker answers after the first save: the song's fine peaks are a change to store.
+    const puts = recordPuts();
+    await change((s) => ({ ...s, loadedAudio: { ...s.loadedAudio!, finePeaks: fine } }));
+    await advance(900);
+    await change(typeKey('d'));
+    await advance(900);
+    const song = (key: string) => key.replace(/-fine-peaks-.+$/, '-fine-peaks-{song}');
+    expect(puts().map(song)).toEqual([
+      'autosave-v1',
+      'autosave-v1-fine-peaks-{song}',
+      'autosave-v1',
+    ]);
+
+    await step(stopAutosave);
+    await mount(initialState('contrast', 'quick', false));
+    expect(store.getState().loadedAudio?.finePeaks).toEqual(fine);
+  });
+
+  test('a draft stored without fine peaks restores without them', async () => {
+    await draftStore.saveDraft(storedDraft(), 'song-1');
+    await mount(initialState('contrast', 'quick', false));
+    expect(store.getState().loadedAudio).toMatchObject({
+      fileName: 'night-drive.wav',
+      finePeaks: null,
+    });
+  });
+
   test('two notes sharing an id both come back, the later under a new id', async () => {
     await draftStore.saveDraft(
       {

@@ -58,6 +58,7 @@ export function applyRestoredDraft(
       peaks: draft.project.peaks,
       objectUrl,
       sourceBlob: draft.audioBlob,
+      finePeaks: draft.project.finePeaks ?? null,
     },
     markers: draft.markers,
     selectedMarkerId: draft.selectedMarkerId,

@@ -105,6 +105,52 @@ describe('draft store', () => {
     ]);
   });
 
+  test('fine peaks are a record of their own beside the song, written once, whenever they come', async () => {
+    const song = songBlob(4096);
+    const fine = { framesPerPeak: 256, sampleRate: 44_100, data: Int8Array.of(-9, 9, -127, 127) };
+    const withFine = (score: number) => {
+      const draft = storedDraft({ audioBlob: song, interactionScore: score });
+      return { ...draft, project: { ...draft.project, finePeaks: fine } };
+    };
+    const puts = recordPuts();
+    // The first save can come before the fine peaks: they are stored with the next one.
+    await saveDraft(storedDraft({ audioBlob: song }), 'song-1');
+    await saveDraft(withFine(30), 'song-1');
+    await saveDraft(withFine(31), 'song-1');
+    expect(puts()).toEqual([
+      'autosave-v1-audio-song-1',
+      'autosave-v1',
+      'autosave-v1',
+      'autosave-v1-fine-peaks-song-1',
+      'autosave-v1',
+    ]);
+    const records = await storedRecords();
+    expect(records['autosave-v1-fine-peaks-song-1']).toEqual(fine);
+    expect(records['autosave-v1']).not.toHaveProperty('project.finePeaks');
+    expect(records['autosave-v1-audio-song-1']).toEqual({
+      audioBlob: song,
+      fileName: 'night-drive.wav',
+    });
+    expect(await loadDraft()).toEqual(withFine(31));
+
+    // A view into a larger buffer stores only its own bytes.
+    const wide = new Int8Array(64).fill(1);
+    const view = { ...fine, data: wide.subarray(8, 12) };
+    const draft = storedDraft();
+    await saveDraft({ ...draft, project: { ...draft.project, finePeaks: view } }, 'song-2');
+    const stored = (await storedRecords())['autosave-v1-fine-peaks-song-2'] as { data: Int8Array };
+    expect(stored.data.buffer.byteLength).toBe(4);
+
+    // A new song's first save and a clear remove the fine peaks of songs no draft names.
+    expect(Object.keys(await storedRecords()).sort()).toEqual([
+      'autosave-v1',
+      'autosave-v1-audio-song-2',
+      'autosave-v1-fine-peaks-song-2',
+    ]);
+    await clearDraft();
+    expect(await storedRecords()).toEqual({});
+  });
+
   test("a draft in today's single-record form, the song inside, is read as it is", async () => {
     const draft = storedDraft();
     await putRecords({ 'autosave-v1': draft });

@@ -1,4 +1,10 @@
-import type { DraftSnapshot, StoredAudioRecord, StoredDraftRecord } from './draftSnapshot';
+import type {
+  DraftSnapshot,
+  StoredAudioRecord,
+  StoredDraftRecord,
+  StoredFinePeaksRecord,
+} from './draftSnapshot';
+import type { FinePeaks } from '../../music/finePeaks';
 
 export const DRAFT_DATABASE_NAME = 'shotmark-db';
 export const DRAFT_DATABASE_VERSION = 1;
@@ -6,11 +12,17 @@ export const DRAFT_STORE_NAME = 'sessions';
 export const DRAFT_KEY = 'autosave-v1';
 /** Songs of drafts are stored under this prefix and the song's id. */
 export const AUDIO_KEY_PREFIX = `${DRAFT_KEY}-audio-`;
+/** The fine peaks of drafts' songs are stored under this prefix and the song's id. */
+export const FINE_PEAKS_KEY_PREFIX = `${DRAFT_KEY}-fine-peaks-`;
 /** Drafts kept aside by a restore are stored under this prefix and the time they were kept. */
 export const BACKUP_KEY_PREFIX = `${DRAFT_KEY}-backup-`;
 
 export function audioKey(audioId: string): string {
   return `${AUDIO_KEY_PREFIX}${audioId}`;
+}
+
+export function finePeaksKey(audioId: string): string {
+  return `${FINE_PEAKS_KEY_PREFIX}${audioId}`;
 }
 
 const OPEN_FAILED = 'Shotmark could not initialize local storage.';
@@ -223,9 +235,10 @@ function keyRange(prefix: string): IDBKeyRange {
 }
 
 /**
- * Reads the draft and, for one that names its song, the song's record, in `store`'s transaction.
- * Gives the draft as stored and the draft with the song's bytes back in `audioBlob` (missing
- * when the song's record is gone), or none when no draft is stored.
+ * Reads the draft and, for one that names its song, the song's record and its fine peaks, in
+ * `store`'s transaction. Gives the draft as stored and the draft with the song's bytes back in
+ * `audioBlob` (missing when the song's record is gone) and the fine peaks in
+ * `project.finePeaks` (only when stored), or none when no draft is stored.
  */
 function readJoined(
   store: IDBObjectStore,
@@ -245,21 +258,29 @@ function readJoined(
       return;
     }
     const audio = store.get(audioKey(audioId));
-    audio.onsuccess = guard(() => {
+    const fine = store.get(finePeaksKey(audioId));
+    // Requests answer in the order they were made: the fine peaks are read by the time of this.
+    fine.onsuccess = guard(() => {
       const song: unknown = audio.result;
       const audioBlob = isRecord(song) ? song.audioBlob : undefined;
-      then({ stored, joined: { ...stored, audioBlob } });
+      const finePeaks: unknown = fine.result;
+      const project =
+        finePeaks !== undefined && isRecord(stored.project)
+          ? { ...stored.project, finePeaks }
+          : stored.project;
+      then({ stored, joined: { ...stored, audioBlob, project } });
     });
   });
 }
 
 /**
- * Deletes every song record that neither `keep` nor a draft kept aside names. Runs in the
- * caller's transaction, after its other requests, so a song goes only together with the last
- * stored draft that named it.
+ * Deletes every song record, and every record of a song's fine peaks, that neither `keep` nor a
+ * draft kept aside names. Runs in the caller's transaction, after its other requests, so a song
+ * goes only together with the last stored draft that named it.
  */
 function dropUnreferencedAudio(store: IDBObjectStore, guard: Guard, keep: Set<string>): void {
   const songs = store.getAllKeys(keyRange(AUDIO_KEY_PREFIX));
+  const fine = store.getAllKeys(keyRange(FINE_PEAKS_KEY_PREFIX));
   const keptAside = store.getAll(keyRange(BACKUP_KEY_PREFIX));
   keptAside.onsuccess = guard(() => {
     const named = new Set(keep);
@@ -269,6 +290,9 @@ function dropUnreferencedAudio(store: IDBObjectStore, guard: Guard, keep: Set<st
     }
     for (const key of songs.result) {
       if (!named.has(String(key).slice(AUDIO_KEY_PREFIX.length))) store.delete(key);
+    }
+    for (const key of fine.result) {
+      if (!named.has(String(key).slice(FINE_PEAKS_KEY_PREFIX.length))) store.delete(key);
     }
   });
 }
@@ -295,19 +319,43 @@ export async function loadDraft(): Promise<unknown> {
   return found;
 }
 
+/** Fine peaks as stored: their bytes alone, without the rest of a larger buffer they may view. */
+function finePeaksRecord(fine: FinePeaks): StoredFinePeaksRecord {
+  const { data } = fine;
+  const whole = data.byteOffset === 0 && data.byteLength === data.buffer.byteLength;
+  return {
+    framesPerPeak: fine.framesPerPeak,
+    sampleRate: fine.sampleRate,
+    data: whole ? data : data.slice(),
+  };
+}
+
 /**
  * Stores the draft: the song's record under `audioId` first, when it is not stored yet, then
  * the draft naming it, then the removal of songs no stored draft names any more, all in one
- * transaction. So a save after a note edit writes the notes only, a program that dies midway
- * leaves the previous draft and its song as they were, and a failed write changes nothing.
+ * transaction; the song's fine peaks, when the snapshot has them, go into their own record
+ * under `audioId` once, whenever they are not stored yet. So a save after a note edit writes
+ * the notes only, a program that dies midway leaves the previous draft and its song as they
+ * were, and a failed write changes nothing.
  */
 export async function saveDraft(snapshot: DraftSnapshot, audioId: string): Promise<void> {
   if (!platformDatabase()) return;
-  const { audioBlob, ...board } = snapshot;
-  const record: StoredDraftRecord = { ...board, audioId };
+  const {
+    audioBlob,
+    project: { finePeaks, ...project },
+    ...board
+  } = snapshot;
+  const record: StoredDraftRecord = { ...board, project, audioId };
   await transact('readwrite', WRITE_FAILED, (store, guard) => {
     const key = audioKey(audioId);
     const stored = store.count(key);
+    if (finePeaks) {
+      const fineKey = finePeaksKey(audioId);
+      const fineStored = store.count(fineKey);
+      fineStored.onsuccess = guard(() => {
+        if (fineStored.result === 0) store.put(finePeaksRecord(finePeaks), fineKey);
+      });
+    }
     stored.onsuccess = guard(() => {
       const newSong = stored.result === 0;
       if (newSong) {

@@ -216,3 +216,25 @@ describe('damage that is safely repairable is repaired', () => {
     );
   });
 });
+
+describe('stored fine peaks', () => {
+  const fine = { framesPerPeak: 256, sampleRate: 44_100, data: Int8Array.of(-3, 5, -127, 127) };
+
+  test('intact ones come back with the project', () => {
+    const draft = repaired((d) => ({ ...d, project: { ...d.project, finePeaks: fine } }));
+    expect(draft.project.finePeaks).toEqual(fine);
+  });
+
+  test.each<[string, unknown]>([
+    ['not an object', 'pairs'],
+    ['a frame count that is no whole number', { ...fine, framesPerPeak: 25.6 }],
+    ['no frames per pair', { ...fine, framesPerPeak: 0 }],
+    ['a rate that is not a number', { ...fine, sampleRate: NaN }],
+    ['pairs that are no Int8Array', { ...fine, data: [-3, 5] }],
+    ['a half pair', { ...fine, data: Int8Array.of(-3, 5, -1) }],
+    ['no pairs', { ...fine, data: new Int8Array(0) }],
+  ])('damaged ones (%s) are left out, and the draft is restored without them', (_, damaged) => {
+    const draft = repaired((d) => ({ ...d, project: { ...d.project, finePeaks: damaged } }));
+    expect(draft.project).toEqual(storedDraft().project);
+  });
+});

@@ -3,6 +3,7 @@ import { sortByTime } from '../../model/sortByTime';
 import { PEAK_FLOOR } from '../../audio/peaks';
 import { CLICK_MODES, THEMES, TONES } from '../../model/types';
 import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../../model/types';
+import type { FinePeaks } from '../../music/finePeaks';
 import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
 
 /**
@@ -54,6 +55,7 @@ function readProject(value: unknown, audioBlob: Blob): ProjectInfo {
   if (!isFiniteNumber(duration) || duration <= 0) refuse();
   if (typeof fileName !== 'string') refuse();
   if (!Array.isArray(peaks) || peaks.length === 0) refuse();
+  const finePeaks = readFinePeaks(value.finePeaks);
   return {
     duration,
     fileName,
@@ -63,7 +65,21 @@ function readProject(value: unknown, audioBlob: Blob): ProjectInfo {
         ? (fileSize as number)
         : audioBlob.size,
     peaks: peaks.map(readPeak),
+    ...(finePeaks ? { finePeaks } : {}),
   };
+}
+
+/**
+ * The stored fine peaks, or none when they are missing or damaged: they are only the drawing of
+ * the song, computed again from the song itself, so they never cost the draft.
+ */
+function readFinePeaks(value: unknown): FinePeaks | null {
+  if (!isObject(value)) return null;
+  const { framesPerPeak, sampleRate, data } = value;
+  if (!Number.isSafeInteger(framesPerPeak) || (framesPerPeak as number) <= 0) return null;
+  if (!isFiniteNumber(sampleRate) || sampleRate <= 0) return null;
+  if (!(data instanceof Int8Array) || data.length === 0 || data.length % 2 !== 0) return null;
+  return { framesPerPeak: framesPerPeak as number, sampleRate, data };
 }
 
 /**

@@ -1,3 +1,4 @@
+import { sameSong } from '../operations/finePeaks';
 import type { AppState } from '../state';
 import type { SubscribableStore } from '../store';
 import {
@@ -72,7 +73,8 @@ export class HistoryController {
   private follow(state: AppState): void {
     const before = this.previous;
     this.previous = state;
-    if (state.loadedAudio !== before.loadedAudio) {
+    // The song's fine peaks arriving is no new song: the history stays.
+    if (!sameSong(state.loadedAudio, before.loadedAudio)) {
       this.history = EMPTY_HISTORY;
       return;
     }
