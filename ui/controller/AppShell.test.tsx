@@ -60,13 +60,7 @@ test('the shell draws the start panel, then the song screen in its order', async
     choose(root, 'demo.wav');
     await new Promise((r) => setTimeout(r, 0));
   });
-  expect(childClasses(root)).toEqual([
-    'app-ambient',
-    'sr-only',
-    'top-bar',
-    'workspace-shell',
-    'AUDIO',
-  ]);
+  expect(childClasses(root)).toEqual(['app-ambient', 'sr-only', 'top-bar', 'notes-board', 'AUDIO']);
   const audio = shell.querySelector('audio')!;
   expect(audio.getAttribute('preload')).toBe('metadata');
   // The first song is attached once the frame showing its board has been drawn.

@@ -1,7 +1,11 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { WaveformWorkspace } from '../workspace/WaveformWorkspace';
 import { AutosaveController } from './autosave/autosaveController';
-import { readClickModePreference, readThemePreference } from './autosave/preferences';
+import {
+  readClickModePreference,
+  readNotesListPreference,
+  readThemePreference,
+} from './autosave/preferences';
 import { ConfirmModal } from '../screens/ConfirmModal';
 import { NUKE_CONFIRM_TEXTS, replaceConfirmTexts } from '../screens/confirmTexts';
 import { autosaveText, canNukeNotes, markerCount } from './derived';
@@ -25,6 +29,8 @@ import { differsBeyondTime, playheadTimeOf } from './playheadTime';
 import { ShellController, type ShellDeps } from './shellController';
 import { initialState, type AppState } from './state';
 import { TopBar } from '../screens/TopBar';
+import { NotesBoard } from '../screens/NotesBoard';
+import { cardEditingId, listEditingId } from './operations/notesList';
 import type { ExportFormat } from '../model/types';
 
 export interface AppShellProps {
@@ -34,7 +40,10 @@ export interface AppShellProps {
 
 function startingState(): AppState {
   const installed = typeof window === 'undefined' ? false : detectInstalled(window);
-  return initialState(readThemePreference(), readClickModePreference(), installed);
+  return {
+    ...initialState(readThemePreference(), readClickModePreference(), installed),
+    isNotesListOpen: readNotesListPreference(),
+  };
 }
 
 /**
@@ -163,18 +172,38 @@ export function AppShell(props: AppShellProps) {
             timecode={timecode.settings}
             onTimecodeChange={timecode.change}
             onImportNotes={callbacks.onImportNotes}
+            isNotesListOpen={state.isNotesListOpen}
+            onToggleNotesList={controller.onToggleNotesList}
           />
-          <WaveformWorkspace
-            clickMode={state.clickMode}
-            playhead={playhead}
-            duration={audio.duration}
-            peaks={audio.peaks}
-            markers={state.markers}
-            selectedMarkerId={state.selectedMarkerId}
-            editingMarkerId={state.editingMarkerId}
-            theme={state.theme}
-            actions={controller}
-          />
+          <NotesBoard
+            panel={
+              state.isNotesListOpen
+                ? {
+                    markers: state.markers,
+                    selectedMarkerId: state.selectedMarkerId,
+                    editingMarkerId: listEditingId(state),
+                    theme: state.theme,
+                    isPlaying: state.isPlaying,
+                    playhead,
+                    actions: controller,
+                    onClose: controller.onToggleNotesList,
+                  }
+                : null
+            }
+          >
+            <WaveformWorkspace
+              clickMode={state.clickMode}
+              playhead={playhead}
+              duration={audio.duration}
+              peaks={audio.peaks}
+              markers={state.markers}
+              view={state.view}
+              selectedMarkerId={state.selectedMarkerId}
+              editingMarkerId={cardEditingId(state)}
+              theme={state.theme}
+              actions={controller}
+            />
+          </NotesBoard>
           <audio ref={controller.attachPlayerElement} preload="metadata" />
         </>
       )}

@@ -49,6 +49,17 @@ describe('M drops a confirmed cue at the time heard', () => {
     expect(player.currentTime).toBe(12.5);
   });
 
+  test('while the player says it plays but its clock has not moved yet, M plants nothing', () => {
+    const { controller, player, state } = setup(stateWith({ currentTime: 30 }));
+    controller.playback.togglePlayback();
+    expect(player.paused).toBe(false);
+    press('m');
+    expect(state().markers).toHaveLength(0);
+    player.currentTime = 30.25;
+    press('m');
+    expect(state().markers.map((m) => m.time)).toEqual([30.25]);
+  });
+
   test('at the very end it plants at the end; held keys and other modifiers plant nothing', () => {
     const { player, state } = setup(stateWith());
     player.currentTime = 500;

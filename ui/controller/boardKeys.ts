@@ -2,7 +2,18 @@ import { isTextEntryTarget } from './spaceKey';
 
 /** What a key on the board asks for. */
 export type BoardCommand =
-  'dropCue' | 'previousCue' | 'nextCue' | 'editCue' | 'deleteCue' | 'escape' | 'undo' | 'redo';
+  | 'dropCue'
+  | 'previousCue'
+  | 'nextCue'
+  | 'editCue'
+  | 'deleteCue'
+  | 'escape'
+  | 'undo'
+  | 'redo'
+  | 'zoomIn'
+  | 'zoomOut'
+  | 'wholeSong'
+  | 'toggleList';
 
 type KeyFacts = Pick<
   KeyboardEvent,
@@ -30,6 +41,11 @@ export function boardCommand(event: KeyFacts): BoardCommand | null {
     const key = event.key.toLowerCase();
     if (key === 'z') return event.shiftKey ? 'redo' : 'undo';
     if (key === 'y' && !event.shiftKey) return 'redo';
+    // Ctrl+= (or Ctrl++ with Shift, and the keypad's plus) zooms in, Ctrl+− out, Ctrl+0 shows
+    // the whole song, as in editors' timelines.
+    if (key === '=' || key === '+' || event.code === 'NumpadAdd') return 'zoomIn';
+    if (key === '-' || key === '_' || event.code === 'NumpadSubtract') return 'zoomOut';
+    if (key === '0' || event.code === 'Numpad0') return 'wholeSong';
     return null;
   }
   if (command || event.altKey) return null;
@@ -48,6 +64,9 @@ export function boardCommand(event: KeyFacts): BoardCommand | null {
       return 'deleteCue';
     case 'Escape':
       return 'escape';
+    case 'l':
+    case 'L':
+      return event.shiftKey ? null : 'toggleList';
     default:
       return null;
   }

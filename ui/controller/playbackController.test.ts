@@ -171,6 +171,7 @@ describe('scrub preview loop', () => {
     expect(player.playedFrom).toEqual([198]);
     await settle(1);
     expect(player.playedFrom).toEqual([198, 198]);
+    player.currentTime = 199; // the clock runs in this pass too
     await settle(2000);
     expect(player.playedFrom).toEqual([198, 198, 198]);
   });
@@ -178,8 +179,10 @@ describe('scrub preview loop', () => {
   test('away from the end the window is 3000 ms, counted again from every move', async () => {
     const { playback, player } = setup({ markers });
     playback.onBeginMarkerTimelineScrub('a', 0.1);
+    player.currentTime = 21; // the clock runs, as a sounding player's does
     await settle(2000);
     playback.onScrubMarkerTimeline('a', 0.2);
+    player.currentTime = 41;
     await settle(2999);
     expect(player.playedFrom).toEqual([20]);
     await settle(1);
@@ -294,5 +297,118 @@ describe('scrub preview loop', () => {
     await settle(10_000);
     expect(state().errorText).toBeNull();
     expect(player.playedFrom).toEqual([20]);
+  });
+});
+
+describe('a player that says it plays while its clock stands still', () => {
+  const STALLED = 'Shotmark could not start playback: the sound output is not answering.';
+
+  test('2 s after Play with the clock still: the banner, Play again, and the paused status', async () => {
+    const { playback, player, state } = setup({ currentTime: 12 });
+    playback.togglePlayback();
+    await settle(1999);
+    expect(state()).toMatchObject({ isPlaying: true, errorText: null });
+    await settle(1);
+    expect(player.paused).toBe(true);
+    expect(state()).toMatchObject({
+      isPlaying: false,
+      errorText: STALLED,
+      statusText: 'Paused at 0:12.00.',
+      currentTime: 12,
+    });
+    // Play tried again starts afresh; a clock that now runs leaves the banner to the start.
+    playback.togglePlayback();
+    player.currentTime = 12.4;
+    await settle(10_000);
+    expect(state()).toMatchObject({ isPlaying: true, errorText: null });
+  });
+
+  test('a running clock is never taken for a stall, nor is a song that ended', async () => {
+    const { playback, player, state } = setup();
+    playback.playFrom(30);
+    await settle(500);
+    player.currentTime = 30.5;
+    await settle(10_000);
+    expect(state()).toMatchObject({ isPlaying: true, errorText: null });
+    playback.playFrom(200);
+    player.pause(); // the player reached the end
+    await settle(10_000);
+    expect(state().errorText).toBeNull();
+  });
+
+  test('every seek and every resume gives the clock another 2 s from there', async () => {
+    const { playback, player, state } = setup();
+    playback.playFrom(0);
+    await settle(1000);
+    player.currentTime = 1;
+    playback.seekTo(50);
+    await settle(1999); // 3 s after the start, 2 s after the seek less 1 ms
+    expect(state().errorText).toBeNull();
+    playback.togglePlayback(); // pause
+    await settle(5000);
+    expect(state().errorText).toBeNull();
+    playback.togglePlayback(); // resume at 0:50, where the clock stays
+    await settle(1999);
+    expect(state().errorText).toBeNull();
+    await settle(1);
+    expect(state()).toMatchObject({ errorText: STALLED, isPlaying: false });
+  });
+
+  test.each([
+    ['is aborted by the pause', true, undefined],
+    ['succeeds late', false, undefined],
+    ['fails late', false, new Error('device lost')],
+  ])('the message stays when the start that never answered %s', async (_name, abort, late) => {
+    const { playback, player, state } = setup();
+    player.manual = true;
+    player.abortOnPause = abort;
+    playback.togglePlayback();
+    await settle(2000);
+    expect(state().errorText).toBe(STALLED);
+    player.answerPlays(late);
+    await settle();
+    expect(state()).toMatchObject({ errorText: STALLED, isPlaying: false });
+  });
+
+  test('a preview pass that never sounds ends the loop with the banner; the next move tries again', async () => {
+    const markers = [cue('a', 10, { note: 'a' })];
+    const { playback, player, state } = setup({ markers });
+    playback.onBeginMarkerTimelineScrub('a', 0.1);
+    await settle(2000);
+    expect([player.paused, playback.scrubLoop.active, playback.hasPendingRestart]).toEqual([
+      true,
+      false,
+      false,
+    ]);
+    expect(state()).toMatchObject({ isPlaying: false, errorText: STALLED });
+    expect(state().statusText).toMatch(/^Scrubbing cue from 0:20.00/);
+    playback.onScrubMarkerTimeline('a', 0.2);
+    expect(player.playedFrom).toEqual([20, 40]);
+    expect(state().errorText).toBeNull();
+  });
+
+  test('M has no time to plant at until the clock has moved since playback began', async () => {
+    const { playback, player } = setup();
+    playback.seekTo(8);
+    expect(playback.cueTime()).toBe(8); // paused: the player's position
+    playback.togglePlayback();
+    await settle(500);
+    expect(playback.cueTime()).toBeNull();
+    player.currentTime = 8.5;
+    expect(playback.cueTime()).toBe(8.5);
+    // A seek while the clock runs is a time being heard at once.
+    playback.seekTo(60);
+    expect(playback.cueTime()).toBe(60);
+    // A new start waits for the clock again.
+    playback.playFrom(90);
+    expect(playback.cueTime()).toBeNull();
+  });
+
+  test('no check runs after teardown', async () => {
+    const { playback, state } = setup();
+    playback.playFrom(5);
+    playback.dispose();
+    await settle(10_000);
+    expect(state().errorText).toBeNull();
   });
 });

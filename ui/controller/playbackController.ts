@@ -13,6 +13,15 @@ import {
   withCurrentTime,
 } from './operations/playback';
 import { PLAYER_EVENTS, isIgnorablePreviewFailure, startPlayer, type Player } from './player';
+import {
+  PLAYBACK_STALLED,
+  STALL_LIMIT_MS,
+  clockHeard,
+  clockStalled,
+  observeClock,
+  stalledPlayback,
+  type ClockWatch,
+} from './playbackStall';
 import { SpaceKeyTracker } from './spaceKey';
 import { LatestRun } from '../lib/latestRun';
 import type { ShellStore } from './store';
@@ -44,6 +53,12 @@ export class PlaybackController {
   private readonly alive = this.lifetime.begin();
   private restartTimer: ReturnType<typeof setTimeout> | null = null;
   private frame: number | null = null;
+  /** One run per start of playFrom; a start given up for a still clock voids its answer. */
+  private readonly playRuns = new LatestRun();
+  /** The player's clock since playback last began; none while no playback is watched. */
+  private clock: ClockWatch | null = null;
+  /** The look at the clock due 2 s after a start or a seek while playing. */
+  private stallTimer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(private readonly store: ShellStore) {
     this.space = new SpaceKeyTracker({
@@ -69,6 +84,7 @@ export class PlaybackController {
     this.detachPlayerEvents?.();
     this.detachPlayerEvents = null;
     this.cancelFrame();
+    this.stopWatchingClock();
     this.player = player;
     if (!player || !events) return;
     const onStarted = () => this.requestFrame();
@@ -91,6 +107,19 @@ export class PlaybackController {
   /** Where the song is now: the player's own position, else the last drawn playhead. */
   playerTime(): number {
     return this.player?.currentTime ?? this.store.getState().currentTime;
+  }
+
+  /**
+   * Where M drops a cue: the player's position, or none while it reports playing with a clock
+   * that has not moved since playback began (no cue at a time that is not being heard).
+   */
+  cueTime(): number | null {
+    const player = this.player;
+    if (player !== null) {
+      this.observeClock();
+      if (!clockHeard(this.clock, player)) return null;
+    }
+    return this.playerTime();
   }
 
   hasSong(): boolean {
@@ -126,13 +155,15 @@ export class PlaybackController {
       player.currentTime = t;
       this.setPlayhead(t);
     }
+    const run = this.playRuns.begin();
+    this.watchClockFromStart();
     startPlayer(player).then(
       () => {
-        if (this.alive.aborted) return;
+        if (run.aborted || this.alive.aborted) return;
         this.store.update((s) => (s.errorText === null ? s : { ...s, errorText: null }));
       },
       (error: unknown) => {
-        if (this.alive.aborted) return;
+        if (run.aborted || this.alive.aborted) return;
         this.store.update((s) => ({ ...s, errorText: failureMessage(error, PLAY_FAILED) }));
       },
     );
@@ -142,7 +173,7 @@ export class PlaybackController {
   readonly seekTo = (time: number): void => {
     if (!this.hasSong()) return;
     const t = clampToSong(this.store.getState(), time);
-    this.player!.currentTime = t;
+    this.placePlayer(this.player!, t);
     this.setPlayhead(t);
   };
 
@@ -178,6 +209,76 @@ export class PlaybackController {
     this.frame = null;
   }
 
+  // ---- a clock that does not move ----------------------------------------------------------
+
+  /** Playback begins: the clock is watched from the player's position, and checked in 2 s. */
+  private watchClockFromStart(): void {
+    if (!this.player) return;
+    this.clock = { from: this.player.currentTime, running: false };
+    this.scheduleStallCheck();
+  }
+
+  /** Notes whether the clock has moved since the watch's last start or seek. */
+  private observeClock(): void {
+    if (this.player && this.clock !== null) {
+      this.clock = observeClock(this.clock, this.player.currentTime);
+    }
+  }
+
+  /**
+   * Puts the player at t. While it plays, its clock gets another 2 s to move from there; how it
+   * ran before the seek still counts for M.
+   */
+  private placePlayer(player: Player, t: number): void {
+    const watching = !player.paused && this.clock !== null;
+    if (watching) this.observeClock();
+    player.currentTime = t;
+    if (watching && this.clock !== null) {
+      this.clock = { ...this.clock, from: player.currentTime };
+      this.scheduleStallCheck();
+    }
+  }
+
+  private scheduleStallCheck(): void {
+    this.clearStallTimer();
+    if (this.alive.aborted) return;
+    this.stallTimer = setTimeout(this.checkClock, STALL_LIMIT_MS);
+  }
+
+  private readonly checkClock = (): void => {
+    this.stallTimer = null;
+    const player = this.player;
+    const clock = this.clock;
+    if (!player || clock === null || this.alive.aborted || player.paused) return;
+    if (!clockStalled(clock, player)) {
+      this.observeClock();
+      return;
+    }
+    // Playing in name only: back to paused, and the banner says why. The start's late answer
+    // (an abort, or a success) must neither replace the message nor clear it.
+    this.playRuns.cancel();
+    const position = player.currentTime;
+    this.stopWatchingClock();
+    if (this.loop.active) {
+      this.stopPreview();
+      // The loop ends as after a failed pass; the scrub's status still says what is under way.
+      this.store.update((s) => ({ ...s, errorText: PLAYBACK_STALLED }));
+    } else {
+      player.pause();
+      this.store.update((s) => stalledPlayback(s, position));
+    }
+  };
+
+  private clearStallTimer(): void {
+    if (this.stallTimer !== null) clearTimeout(this.stallTimer);
+    this.stallTimer = null;
+  }
+
+  private stopWatchingClock(): void {
+    this.clearStallTimer();
+    this.clock = null;
+  }
+
   // ---- hold-Space jump ---------------------------------------------------------------------
 
   /** A waveform press while Space is held plays from there; releasing Space will not pause. */
@@ -211,7 +312,7 @@ export class PlaybackController {
     const player = this.player;
     if (player && !player.paused) {
       // Already sounding: jump without a pause so the sound stays continuous while dragging.
-      player.currentTime = t;
+      this.placePlayer(player, t);
       this.setPlayhead(t);
       this.schedulePreviewRestart(run);
     } else {
@@ -227,6 +328,7 @@ export class PlaybackController {
     player.pause();
     player.currentTime = t;
     this.setPlayhead(t);
+    this.watchClockFromStart();
     startPlayer(player).then(
       () => {
         if (!this.isCurrent(run)) return;
@@ -279,7 +381,7 @@ export class PlaybackController {
       player.pause();
       this.store.update((s) => (s.isPlaying ? { ...s, isPlaying: false } : s));
     }
-    player.currentTime = p;
+    this.placePlayer(player, p);
     this.setPlayhead(p);
   }
 
@@ -311,6 +413,7 @@ export class PlaybackController {
   dispose(): void {
     this.stopPreview();
     this.clearRestartTimer();
+    this.stopWatchingClock();
     this.cancelFrame();
     this.attachPlayer(null);
     this.space.blur();

@@ -5,7 +5,10 @@ import { beginLoad, failLoad, installLoadedAudio } from './operations/loading';
 import * as markerOps from './operations/markers';
 import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
+import * as notesListOps from './operations/notesList';
+import { writeNotesListPreference } from './autosave/preferences';
 import * as replaceOps from './operations/replace';
+import * as viewOps from './operations/view';
 import { PlaybackController } from './playbackController';
 import { SourcedPlayer, afterFirstFrameShown, type AfterFrame } from './sourcedPlayer';
 import { boardCommand, type BoardCommand } from './boardKeys';
@@ -87,7 +90,10 @@ export class ShellController implements WorkspaceActions {
     this.history = new HistoryController(this.store);
     this.finePeaks = new FinePeaksJob(this.store, this.deps.finePeaks);
     // The player follows the song at once, in the same turn as the update that replaced it.
-    this.unsubscribe = this.store.subscribe((state) => this.syncPlayerSource(state));
+    this.unsubscribe = this.store.subscribe((state) => {
+      this.syncPlayerSource(state);
+      this.followPlayhead(state);
+    });
   }
 
   readonly update = (fn: (s: AppState) => AppState): void => this.store.update(fn);
@@ -159,6 +165,26 @@ export class ShellController implements WorkspaceActions {
     this.playback.attachPlayer(this.player, element ?? undefined);
     if (element) this.syncPlayerSource(this.store.getState());
   };
+
+  /** The work area's inner width, which sets the deepest zoom; reported by the work area. */
+  private areaWidth = 0;
+  private wasPlaying = false;
+
+  /**
+   * While the song plays the view turns the page when the playhead leaves it; each play starts
+   * the following again after a scroll by hand stopped it.
+   */
+  private followPlayhead(state: AppState): void {
+    const started = state.isPlaying && !this.wasPlaying;
+    this.wasPlaying = state.isPlaying;
+    if (started && !state.viewFollowsPlayhead) {
+      this.store.update(viewOps.followFromNow);
+      return;
+    }
+    if (state.isPlaying && state.view !== null) {
+      this.store.update((s) => viewOps.followTime(s, s.currentTime, this.areaWidth));
+    }
+  }
 
   private syncPlayerSource(state: AppState): void {
     const player = this.player;
@@ -283,6 +309,34 @@ export class ShellController implements WorkspaceActions {
 
   readonly onSeek = (time: number): void => this.playback.seekTo(time);
 
+  // ---- the view ------------------------------------------------------------------------------
+
+  readonly onAreaWidth = (width: number): void => {
+    this.areaWidth = width;
+  };
+
+  readonly onZoomView = (factor: number, anchor: number): void => {
+    this.store.update((s) => viewOps.zoomAround(s, factor, anchor, this.areaWidth));
+  };
+
+  readonly onScrollView = (seconds: number): void => {
+    this.store.update((s) => viewOps.scrollBy(s, seconds, this.areaWidth));
+  };
+
+  readonly onShowAround = (time: number): void => {
+    this.store.update((s) => viewOps.showAround(s, time, this.areaWidth));
+  };
+
+  readonly onShowWholeSong = (): void => {
+    this.store.update(viewOps.showWholeSong);
+  };
+
+  /** Zoom keys act around the playhead. */
+  private zoomAroundPlayhead(factor: number): void {
+    const time = this.playback.playerTime();
+    this.store.update((s) => viewOps.zoomAround(s, factor, time, this.areaWidth));
+  }
+
   readonly onWorkspaceBackgroundPress = (): void => {
     this.history.seal();
     this.store.update(markerOps.onWorkspaceBackgroundPress);
@@ -310,6 +364,19 @@ export class ShellController implements WorkspaceActions {
   readonly onStopEditingMarker = (id: string): void => {
     this.history.seal();
     this.store.update((s) => markerOps.onStopEditingMarker(s, id));
+  };
+
+  /** Enter or a double-click in the Notes list: the note's editor opens in its row. */
+  readonly onEditMarkerInList = (id: string): void => {
+    this.history.seal();
+    this.store.update((s) => notesListOps.editMarkerInList(s, id));
+  };
+
+  /** L or the top bar's "List": shows or hides the Notes list and remembers the choice. */
+  readonly onToggleNotesList = (): void => {
+    this.history.seal();
+    this.store.update(notesListOps.toggleNotesList);
+    writeNotesListPreference(this.store.getState().isNotesListOpen);
   };
 
   readonly onDeleteMarker = (id: string): void => {
@@ -355,12 +422,22 @@ export class ShellController implements WorkspaceActions {
       this.history.redo();
       return;
     }
+    if (command === 'zoomIn' || command === 'zoomOut') {
+      this.zoomAroundPlayhead(command === 'zoomIn' ? viewOps.ZOOM_STEP : 1 / viewOps.ZOOM_STEP);
+      return;
+    }
+    if (command === 'wholeSong') {
+      this.onShowWholeSong();
+      return;
+    }
     this.history.seal();
     const state = this.store.getState();
     switch (command) {
       case 'dropCue': {
-        // The player's own position at the key press, not the last drawn frame's.
-        const time = this.playback.playerTime();
+        // The player's own position at the key press, not the last drawn frame's; none while
+        // the player says it plays but its clock has not moved yet.
+        const time = this.playback.cueTime();
+        if (time === null) return;
         this.store.update((s) => dropCueAt(s, time, this.deps.env));
         return;
       }
@@ -380,6 +457,9 @@ export class ShellController implements WorkspaceActions {
         return;
       case 'escape':
         this.onWorkspaceBackgroundPress();
+        return;
+      case 'toggleList':
+        this.onToggleNotesList();
         return;
     }
   }

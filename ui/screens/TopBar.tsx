@@ -50,6 +50,15 @@ export function TopBar(props: TopBarProps) {
           </div>
         </div>
         <div class="top-bar__cluster top-bar__cluster--controls">
+          <button
+            type="button"
+            class={`top-bar__list-toggle${props.isNotesListOpen ? ' is-selected' : ''}`}
+            aria-pressed={props.isNotesListOpen ? 'true' : 'false'}
+            title="Show or hide the list of notes (L)"
+            onClick={props.onToggleNotesList}
+          >
+            List
+          </button>
           <ThemeSwitcher theme={props.theme} onThemeChange={props.onThemeChange} />
           <ClickModeSwitcher
             clickMode={props.clickMode}

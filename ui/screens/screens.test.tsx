@@ -65,6 +65,8 @@ function topBarProps(overrides: Partial<TopBarProps> = {}): TopBarProps {
     timecode: { rate: '24', start: '01:00:00:00' },
     onTimecodeChange: vi.fn(),
     onImportNotes: vi.fn(),
+    isNotesListOpen: false,
+    onToggleNotesList: vi.fn(),
     ...overrides,
   };
 }
@@ -198,6 +200,7 @@ describe('TopBar', () => {
 
     const controls = bar.querySelector('.top-bar__cluster.top-bar__cluster--controls')!;
     expect([...controls.children].map((el) => el.className)).toEqual([
+      'top-bar__list-toggle',
       'theme-switcher',
       'mode-switcher',
       'export-cluster',
@@ -216,7 +219,9 @@ describe('TopBar', () => {
     click(buttonByText(root, 'Excel'));
     click(buttonByText(root, 'CapCut'));
     click(buttonByText(root, 'Nuke'));
+    click(buttonByText(root, 'List'));
     expect(props.onUploadClick).toHaveBeenCalledTimes(1);
+    expect(props.onToggleNotesList).toHaveBeenCalledTimes(1);
     expect(props.onTogglePlayback).toHaveBeenCalledTimes(1);
     expect(vi.mocked(props.onExport).mock.calls).toEqual([['text'], ['excel'], ['capcut']]);
     expect(props.onRequestNukeNotes).toHaveBeenCalledTimes(1);

@@ -32,6 +32,9 @@ export interface TopBarProps {
   timecode: TimecodeSettings;
   onTimecodeChange: (settings: TimecodeSettings) => void;
   onImportNotes: (file: File) => void;
+  /** The Notes list is shown; "List" shows or hides it. */
+  isNotesListOpen: boolean;
+  onToggleNotesList: () => void;
 }
 
 /** The "More" menu of the export group: marker exports, their timecode, and the import. */

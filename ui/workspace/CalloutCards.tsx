@@ -3,6 +3,7 @@ import type { ClickMode, Marker, Theme } from '../model/types';
 import type { CardActions } from './workspaceActions';
 import type { CalloutLayout } from './layout';
 import { MarkerCallout } from './MarkerCallout';
+import { openedLayout } from './openedLayout';
 
 interface CalloutCardsProps {
   layouts: readonly CalloutLayout[];
@@ -11,6 +12,9 @@ interface CalloutCardsProps {
   markers: readonly Marker[];
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
+  /** The chip whose full card the pointer holds open. */
+  hoveredMarkerId: string | null;
+  onHover: (id: string, inside: boolean) => void;
   clickMode: ClickMode;
   theme: Theme;
   width: number;
@@ -21,7 +25,8 @@ interface CalloutCardsProps {
 
 /**
  * The note cards in layout order, keyed by note id so a card's popover and gesture stay with
- * its note when the notes are re-sorted.
+ * its note when the notes are re-sorted. The selected and the edited card, and a chip under the
+ * pointer, are drawn whole above everything else: a chip's or a dot's card at its open box.
  */
 export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps) {
   const byId = new Map(props.markers.map((m) => [m.id, m]));
@@ -30,6 +35,10 @@ export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps)
       {props.layouts.map((layout) => {
         const marker = byId.get(layout.id);
         if (marker === undefined) return null;
+        const isSelected = props.selectedMarkerId === layout.id;
+        const isEditing = props.editingMarkerId === layout.id;
+        const opened = isSelected || isEditing || props.hoveredMarkerId === layout.id;
+        if (layout.form === 'dot' && !opened) return null;
         return (
           <MarkerCallout
             key={layout.id}
@@ -37,9 +46,11 @@ export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps)
             clickMode={props.clickMode}
             theme={props.theme}
             marker={marker}
-            layout={layout}
-            isSelected={props.selectedMarkerId === layout.id}
-            isEditing={props.editingMarkerId === layout.id}
+            layout={opened ? openedLayout(layout) : layout}
+            isSelected={isSelected}
+            isEditing={isEditing}
+            raised={opened}
+            onHover={layout.form === 'chip' ? props.onHover : undefined}
             edgeOnly={props.edgeOnly.has(layout.id)}
             workspaceWidth={props.width}
             workspaceHeight={props.height}

@@ -7,8 +7,6 @@ interface CueAnchorsProps {
   layouts: readonly CalloutLayout[];
   selectedMarkerId: string | null;
   blockedMarkerId: string | null;
-  width: number;
-  duration: number;
   handlers: AnchorHandlers;
 }
 
@@ -21,13 +19,12 @@ export const CueAnchors = memo(function CueAnchors(props: CueAnchorsProps) {
         let classes = 'marker-anchor';
         if (l.id === props.selectedMarkerId) classes += ' is-selected';
         if (l.id === props.blockedMarkerId) classes += ' is-blocked';
-        const time = (l.x / Math.max(props.width, 1)) * props.duration;
         return (
           <button
             key={l.id}
             type="button"
             class={classes}
-            aria-label={`Move cue near ${formatClock(time)}`}
+            aria-label={`Move cue near ${formatClock(l.time)}`}
             style={{ left: `${l.x}px`, top: `${l.dotY}px` }}
             onPointerDown={(event) => handlers.onPointerDown(l.id, event)}
           />

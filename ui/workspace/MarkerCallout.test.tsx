@@ -9,6 +9,7 @@ import { manualFrames, mount, pointer } from '../testing/dom';
 
 const LAYOUT: CalloutLayout = {
   id: 'm1',
+  time: 10,
   x: 120,
   dotY: 400,
   bubbleLeft: 148,
@@ -18,6 +19,9 @@ const LAYOUT: CalloutLayout = {
   align: 'right',
   connectorX: 130,
   connectorY: 338,
+  form: 'card',
+  open: { left: 148, top: 262, width: 176, height: 100 },
+  opensAbove: false,
 };
 
 function marker(extra: Partial<Marker> = {}): Marker {

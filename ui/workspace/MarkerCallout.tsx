@@ -100,12 +100,15 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
   if (collapsedView) classes += ' is-collapsed';
   if (!marker.isDraft && !isEditing) classes += ' is-draggable';
 
+  // While editing, the card grows with its editor and help line instead of clipping them (the
+  // layout's height is its least): downwards below the band, upwards above it, away from it.
+  const growsUp = isEditing && layout.opensAbove && props.workspaceHeight > 0;
   const style = {
     left: `${layout.bubbleLeft}px`,
-    top: `${layout.bubbleTop}px`,
+    ...(growsUp
+      ? { bottom: `${props.workspaceHeight - (layout.bubbleTop + layout.bubbleHeight)}px` }
+      : { top: `${layout.bubbleTop}px` }),
     width: `${layout.bubbleWidth}px`,
-    // While editing, the card grows with its editor and help line instead of clipping them;
-    // the layout's height is its least.
     ...(isEditing
       ? { minHeight: `${layout.bubbleHeight}px` }
       : { height: `${layout.bubbleHeight}px` }),
@@ -113,19 +116,55 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
     '--marker-tone-glow': colors.glow,
     '--marker-tone-swatch': colors.swatch,
   };
+  const hover = props.onHover
+    ? {
+        onPointerEnter: (event: PointerEvent) => {
+          if (event.pointerType === 'mouse') props.onHover?.(marker.id, true);
+        },
+        onPointerLeave: () => props.onHover?.(marker.id, false),
+      }
+    : {};
+  if (props.raised) classes += ' is-raised';
+
+  // A chip: the collapsed card's label on one line; it opens the full card on hover, selection
+  // and editing (the work area then draws this card at its open box instead).
+  if (layout.form === 'chip' && !isSelected && !isEditing) {
+    return (
+      <div
+        ref={rootRef}
+        class={`${classes} is-chip`}
+        data-marker-id={marker.id}
+        style={style}
+        title={trimText(marker.note)}
+        {...gesture}
+        {...hover}
+      >
+        <div class="marker-callout__frame">
+          <span class="marker-callout__chip-label">{compactLabel(marker.note)}</span>
+        </div>
+      </div>
+    );
+  }
 
   // A card of which only a sliver of the frame shows: the frame alone looks the same, and a press
   // on it selects and drags the card as on any other (the selected card is drawn whole).
   if (props.edgeOnly && !isSelected && !isEditing) {
     return (
-      <div ref={rootRef} class={classes} style={style} {...gesture}>
+      <div ref={rootRef} class={classes} style={style} {...gesture} {...hover}>
         <div class="marker-callout__frame" />
       </div>
     );
   }
 
   return (
-    <div ref={rootRef} class={classes} style={style} {...gesture}>
+    <div
+      ref={rootRef}
+      class={classes}
+      style={style}
+      data-marker-id={marker.id}
+      {...gesture}
+      {...hover}
+    >
       <div class="marker-callout__frame">
         <div class="marker-callout__header">
           <button

@@ -1,21 +1,23 @@
 import { usePlayheadTime, type PlayheadTime } from '../lib/playheadTime';
 import { screenPixelRatio } from '../lib/pixelRatio';
-import { onPixelGrid, playheadX, type BandGeometry } from './geometry';
+import { onPixelGrid, type BandGeometry } from './geometry';
+import { timeToX, type TimeView } from './timeView';
 import { PlayheadLabel, PlayheadLine } from './WaveformDrawing';
 
 interface PlayheadProps {
   playhead: PlayheadTime;
-  duration: number;
+  /** The span of the song the band shows. */
+  view: TimeView;
   /** The area's inner width. */
   width: number;
   band: BandGeometry;
 }
 
 /** The playhead's time and its x in the area, on whole device pixels. */
-function usePlayheadPlace({ playhead, duration, width }: PlayheadProps) {
+function usePlayheadPlace({ playhead, view, width }: PlayheadProps) {
   const seconds = usePlayheadTime(playhead);
   const pixelRatio = screenPixelRatio();
-  return { seconds, x: onPixelGrid(playheadX(seconds, duration, width), pixelRatio) };
+  return { seconds, x: onPixelGrid(timeToX(seconds, view, width), pixelRatio) };
 }
 
 /** The playhead line where the time is; drawn again on each change of the time alone. */

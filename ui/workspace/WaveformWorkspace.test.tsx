@@ -52,6 +52,7 @@ function setup({ currentTime = 0, ...extra }: SetupProps = {}, W = 1200, H = 800
     duration: 100,
     peaks: Array.from({ length: 2400 }, (_, i) => 0.05 + (i % 20) / 20),
     markers: [],
+    view: null,
     selectedMarkerId: null,
     editingMarkerId: null,
     theme: 'contrast',
@@ -72,13 +73,18 @@ function setup({ currentTime = 0, ...extra }: SetupProps = {}, W = 1200, H = 800
       onDragMarker: record('drag'),
       onResizeMarker: record('resize'),
       onSeek: record('seek'),
+      onAreaWidth: () => undefined,
+      onZoomView: record('zoom'),
+      onScrollView: record('scroll'),
+      onShowAround: record('showAround'),
+      onShowWholeSong: record('wholeSong'),
     },
     ...extra,
   };
   const view = mount(<WaveformWorkspace {...props} />);
   const area = view.container.querySelector<HTMLElement>('.workspace')!;
   placeAt(area, 100, 50, W + 2, H + 2);
-  const observer = FakeResizeObserver.live.at(-1)!;
+  const observer = FakeResizeObserver.live.find((o) => o.element === area)!;
   observer.report(W, H);
   const q = (selector: string) => view.container.querySelector<HTMLElement>(selector);
   const all = (selector: string) => [...view.container.querySelectorAll<HTMLElement>(selector)];
@@ -194,10 +200,10 @@ describe('drawing', () => {
     expect([pen.lineWidth, pen.lineCap]).toEqual([1.5, 'round']);
     expect(drawn.at(-1)).toEqual([
       'T 1 0 0 1 0 0',
-      // 10 s: dot (120, 400), bend (130, 338), card at left 148
-      ...['M 120 400', 'L 130 338', 'S', 'M 130 338', 'L 148 338', 'S', 'A 120 400 4.5', 'F'],
+      // 10 s: dot (120, 400), bend (130, 308), card at left 148, top 232 (clear of the band)
+      ...['M 120 400', 'L 130 308', 'S', 'M 130 308', 'L 148 308', 'S', 'A 120 400 4.5', 'F'],
       // 90 s: card left of the dot, the second segment ends at its right edge (876 + 176)
-      ...['M 1080 400', 'L 1070 338', 'S', 'M 1070 338', 'L 1052 338', 'S', 'A 1080 400 4.5', 'F'],
+      ...['M 1080 400', 'L 1070 308', 'S', 'M 1070 308', 'L 1052 308', 'S', 'A 1080 400 4.5', 'F'],
     ]);
     // Selecting a cue draws the canvas again, its dot larger.
     rerender({ selectedMarkerId: 'b' });
@@ -491,7 +497,7 @@ describe('cards', () => {
     const cards = all('.marker-callout');
     expect(cards.map((c) => c.className)).toEqual([
       'marker-callout marker-callout--right is-draggable',
-      'marker-callout marker-callout--right is-selected',
+      'marker-callout marker-callout--right is-selected is-raised',
     ]);
     calls.length = 0;
     act(() => cards[0]!.querySelector<HTMLElement>('.marker-callout__time')!.click());
@@ -503,7 +509,7 @@ describe('cards', () => {
       ['seek', 10],
       ['delete', 'a'],
       ['select', 'a'],
-      ['drag', 'a', { xRatio: 12 / 1200, yRatio: 262 / 800 }],
+      ['drag', 'a', { xRatio: 12 / 1200, yRatio: 232 / 800 }],
     ]);
   });
 
@@ -516,40 +522,54 @@ describe('cards', () => {
     expect(cards[1]!.querySelector('.marker-callout__time')!.textContent).toBe('1:20.00');
   });
 
-  it('leaves out cards and dots wholly covered by later ones, but not the selected or edited', () => {
-    // Seven notes at one time: five cards take the five lanes, the last two pile on the first.
-    const markers = [...'abcdefg'].map((id) => cue(id, 10, { note: id }));
+  it('shows the notes that find no room for a card as chips, which open whole when selected', () => {
+    // Seven notes at one time: five cards fill the room above and below the band around their
+    // dot; the last two become chips on their connectors.
+    const markers = [...'abcdefg'].map((id) => cue(id, 10, { note: `${id} shot` }));
     const { all, rerender, cuesDrawn } = setup({ markers });
-    const shown = () => ({
-      cards: all('.marker-callout')
-        .map(
-          (card) =>
-            card.querySelector('textarea')?.value ??
-            card.querySelector('.marker-callout__preview')!.textContent,
-        )
-        .join(''),
-      dots: all('.marker-anchor').map((dot) => dot.classList.contains('is-selected')),
-      connectors: cuesDrawn(),
-    });
-    expect(shown()).toEqual({ cards: 'bcdeg', dots: [false], connectors: 7 });
-    rerender({ selectedMarkerId: 'a' });
-    expect(shown()).toEqual({ cards: 'abcdeg', dots: [true, false], connectors: 7 });
-    rerender({ selectedMarkerId: null, editingMarkerId: 'f' });
-    expect(shown()).toEqual({ cards: 'bcdefg', dots: [false], connectors: 7 });
-  });
-  it('draws a card that shows only its edge as a bare frame, whole once selected', () => {
-    // Five cards take the five lanes; "f" piles on the first over "a", and "g" 3 px to its right
-    // over "f", which shows a sliver of its frame left of "g" (wider at the corners).
-    const markers = [...'abcdef'].map((id) => cue(id, 10, { note: id }));
-    const { all, rerender } = setup({ markers: [...markers, cue('g', 10.25, { note: 'g' })] });
     const shown = () =>
-      all('.marker-callout').map(
-        (card) => card.querySelector('.marker-callout__preview')?.textContent ?? 'frame only',
+      all('.marker-callout').map((card) =>
+        card.classList.contains('is-chip')
+          ? `chip ${card.textContent}`
+          : (card.querySelector('textarea')?.value ??
+            card.querySelector('.marker-callout__preview')!.textContent),
       );
-    expect(shown()).toEqual(['b', 'c', 'd', 'e', 'frame only', 'g']);
-    expect(all('.marker-callout')[4]!.children[0]!.className).toBe('marker-callout__frame');
+    expect(shown()).toEqual([
+      'a shot',
+      'b shot',
+      'c shot',
+      'd shot',
+      'e shot',
+      'chip f s...',
+      'chip g s...',
+    ]);
+    expect(cuesDrawn()).toBe(7);
+    // Selected, a chip opens its full card above everything else, clear of the band.
     rerender({ selectedMarkerId: 'f' });
-    expect(shown()).toEqual(['b', 'c', 'd', 'e', 'f', 'g']);
+    expect(shown()[5]).toBe('f shot');
+    const opened = all('.marker-callout')[5]!;
+    expect(opened.classList.contains('is-raised')).toBe(true);
+    const top = parseFloat(opened.style.top);
+    expect(top + parseFloat(opened.style.height) <= 346 || top >= 454).toBe(true);
+    // Edited, the same; the other chip stays a chip.
+    rerender({ selectedMarkerId: null, editingMarkerId: 'g' });
+    expect(shown().slice(5)).toEqual(['chip f s...', 'g shot']);
+  });
+
+  it('opens a chip whole while a mouse pointer rests on it', () => {
+    const markers = [...'abcdefg'].map((id) => cue(id, 10, { note: `${id} shot` }));
+    const { all } = setup({ markers });
+    const chip = all('.marker-callout.is-chip')[0]!;
+    act(() => {
+      chip.dispatchEvent(new PointerEvent('pointerenter', { pointerType: 'mouse' }));
+    });
+    const opened = all('.marker-callout')[5]!;
+    expect(opened.classList.contains('is-chip')).toBe(false);
+    expect(opened.classList.contains('is-raised')).toBe(true);
+    act(() => {
+      opened.dispatchEvent(new PointerEvent('pointerleave', { pointerType: 'mouse' }));
+    });
+    expect(all('.marker-callout')[5]!.classList.contains('is-chip')).toBe(true);
   });
 });
 
@@ -628,7 +648,7 @@ describe('a board of many notes', () => {
     }
     rerender({ markers: [...markers, cue('late', LATE)] });
     expect(cuesDrawn()).toBe(COUNT + 1);
-    expect(all('.marker-callout').at(-1)!.textContent).toContain(formatClock(LATE));
+    expect(all('.marker-anchor').at(-1)!.getAttribute('aria-label')).toContain(formatClock(LATE));
     expect(frames.pending).toBe(0);
 
     rerender({ markers: [] });

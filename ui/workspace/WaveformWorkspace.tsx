@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
 import { screenPixelRatio } from '../lib/pixelRatio';
 import { CalloutCards } from './CalloutCards';
@@ -8,8 +8,12 @@ import { cardsShowing, dotsShowing } from './coveredCues';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { barCount, barRects, bandGeometry } from './geometry';
 import { layoutCallouts, type CalloutLayout } from './layout';
-import { downsamplePeaks } from '../audio/peaks';
 import { fractionFromPointer } from './pointer';
+import { fitView, fullView, isWholeSong, xToTime } from './timeView';
+import { envelopeBars } from './viewBars';
+import { useReservedBoxes } from './useReservedBoxes';
+import { useViewGestures } from './useViewGestures';
+import { WaveformOverview } from './WaveformOverview';
 import { mountedLayouts } from './mountedLayouts';
 import { reuseUnchangedLayouts } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';
@@ -39,15 +43,37 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const areaRef = useRef<HTMLDivElement>(null);
   const { width: W, height: H } = useAreaSize(areaRef);
   const band = useMemo(() => bandGeometry(H), [H]);
-  const latest = useRef<WorkspaceView>({ props, width: W, band });
-  latest.current = { props, width: W, band };
+  const storedView = props.view;
+  const view = useMemo(
+    () => fitView(storedView ?? fullView(duration), duration, W),
+    [storedView, duration, W],
+  );
+  const wholeSong = isWholeSong(view, duration);
+  const latest = useRef<WorkspaceView>({ props, width: W, band, view });
+  latest.current = { props, width: W, band, view };
+  useEffect(() => props.actions.onAreaWidth(W), [props.actions, W]);
+  useViewGestures(areaRef, latest);
 
   const bars = useMemo(
-    () => barRects(downsamplePeaks(peaks, barCount(W)), W, band),
-    [peaks, W, band],
+    () => barRects(envelopeBars(peaks, view, duration, barCount(W)), W, band),
+    [peaks, view, duration, W, band],
   );
 
-  const previousLayouts = useRef<readonly CalloutLayout[]>([]);
+  const hint = clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT;
+  const reserved = useReservedBoxes(areaRef, W, H, hint);
+  // The board's previous layout, for an area of the same size: cards that still fit where they
+  // were stay there.
+  const previous = useRef<{
+    width: number;
+    height: number;
+    span: number;
+    layouts: readonly CalloutLayout[];
+  }>({
+    width: 0,
+    height: 0,
+    span: 0,
+    layouts: [],
+  });
   const layouts = useMemo(() => {
     const next = layoutCallouts({
       width: W,
@@ -56,10 +82,13 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       bandHeight: band.bandHeight,
       duration,
       markers,
+      view,
+      reserved,
+      previous: previous.current,
     });
-    return reuseUnchangedLayouts(previousLayouts.current, next);
-  }, [markers, W, H, band, duration]);
-  previousLayouts.current = layouts;
+    return reuseUnchangedLayouts(previous.current.layouts, next);
+  }, [markers, W, H, band, duration, view, reserved]);
+  previous.current = { width: W, height: H, span: view.span, layouts };
   // A board of many notes joins the area a share of cues per frame, from the top of the stack
   // down (the last in layout order first): the cards drawn over all others come first, and each
   // share is worked out and drawn on its own. The notes themselves, in the exports and the
@@ -74,6 +103,12 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   // Cards and dots that the ones drawn over them hide, but for slivers under half a pixel, are
   // left out; every cue keeps its connector. The selected and the edited card, and the selected
   // or blocked dot, are kept whatever covers them, and those cards are drawn whole.
+  // The chip whose full card the pointer holds open.
+  const [hoveredMarkerId, setHoveredMarkerId] = useState<string | null>(null);
+  const [onHover] = useState(() => (id: string, inside: boolean) => {
+    setHoveredMarkerId((current) => (inside ? id : current === id ? null : current));
+  });
+
   const pixelRatio = screenPixelRatio();
   const cardShowing = useMemo(() => cardsShowing(layouts, pixelRatio), [layouts, pixelRatio]);
   const cards = useMemo(
@@ -81,8 +116,16 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       mountedLayouts(layouts, cardShowing.downTo(lowestShown), lowestShown, [
         props.selectedMarkerId,
         props.editingMarkerId,
+        hoveredMarkerId,
       ]),
-    [layouts, lowestShown, cardShowing, props.selectedMarkerId, props.editingMarkerId],
+    [
+      layouts,
+      lowestShown,
+      cardShowing,
+      props.selectedMarkerId,
+      props.editingMarkerId,
+      hoveredMarkerId,
+    ],
   );
   // The cards that show only a sliver of their frame's edge are drawn as a bare frame.
   const edgeOnly = useMemo(() => {
@@ -113,7 +156,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   );
 
   const [onAreaPointerDown] = useState(() => (event: PointerEvent) => {
-    const { props: p, band: current } = latest.current;
+    const { props: p, band: current, view: shown } = latest.current;
     // The press's default focus change would blur an editor that this press opens (a planted
     // note) or that the controller is closing; the area itself never takes focus.
     event.preventDefault();
@@ -128,7 +171,9 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     const y = event.clientY - box.top;
     const { bandTop, bandHeight } = current;
     if (y >= bandTop && y <= bandTop + bandHeight) {
-      p.actions.onWaveformPress(fractionFromPointer(event.clientX, box));
+      // The time under the pointer in the span shown, as a fraction of the song.
+      const time = xToTime(fractionFromPointer(event.clientX, box), shown, 1);
+      p.actions.onWaveformPress(Math.min(1, Math.max(0, time / p.duration)));
     }
   });
 
@@ -137,10 +182,12 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       <div
         ref={areaRef}
         class={`workspace${blockedMarkerId !== null ? ' is-scrub-blocked' : ''}`}
+        data-view-start={view.start}
+        data-view-span={view.span}
         onPointerDown={onAreaPointerDown}
       >
         <div class="workspace__hint">
-          <span>{clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT}</span>
+          <span>{hint}</span>
           <KeysButton open={keysOpen} onToggle={toggleKeys} />
           <span>{JUMP_HINT}</span>
         </div>
@@ -153,22 +200,22 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           height={H}
           theme={props.theme}
         />
-        <MovingPlayheadLine playhead={props.playhead} duration={duration} width={W} band={band} />
+        <MovingPlayheadLine playhead={props.playhead} view={view} width={W} band={band} />
         <CueAnchors
           layouts={anchors}
           selectedMarkerId={props.selectedMarkerId}
           blockedMarkerId={blockedMarkerId}
-          width={W}
-          duration={duration}
           handlers={handlers}
         />
-        <MovingPlayheadLabel playhead={props.playhead} duration={duration} width={W} band={band} />
+        <MovingPlayheadLabel playhead={props.playhead} view={view} width={W} band={band} />
         <CalloutCards
           layouts={cards}
           edgeOnly={edgeOnly}
           markers={markers}
           selectedMarkerId={props.selectedMarkerId}
           editingMarkerId={props.editingMarkerId}
+          hoveredMarkerId={hoveredMarkerId}
+          onHover={onHover}
           clickMode={clickMode}
           theme={props.theme}
           width={W}
@@ -176,11 +223,20 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           actions={props.actions}
         />
         <div class="workspace__footer">
-          <span>0:00</span>
+          <span>{wholeSong ? '0:00' : formatClock(view.start)}</span>
           <span class="workspace__footer-hint">{FOOTER_HINT}</span>
-          <span>{formatClock(duration)}</span>
+          <span>{formatClock(wholeSong ? duration : view.start + view.span)}</span>
         </div>
       </div>
+      <WaveformOverview
+        peaks={peaks}
+        markers={markers}
+        duration={duration}
+        view={view}
+        playhead={props.playhead}
+        theme={props.theme}
+        actions={props.actions}
+      />
     </section>
   );
 }

@@ -17,6 +17,13 @@ export interface MarkerCalloutProps {
   /** The work area's inner size, the base of every ratio the card reports. */
   workspaceWidth: number;
   workspaceHeight: number;
+  /**
+   * Drawn whole above everything else on the board: the selected and the edited card, and a
+   * chip's or a dot's card opened on hover.
+   */
+  raised?: boolean;
+  /** The pointer entered (true) or left (false) the card; chips open on hover through it. */
+  onHover?: (id: string, inside: boolean) => void;
   /** The board's actions (the same object for every card); the card passes its cue's id. */
   actions: CardActions;
 }

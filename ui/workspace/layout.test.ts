@@ -3,12 +3,11 @@ import { bandGeometry } from './geometry';
 import {
   type CalloutLayoutInput,
   type CalloutMarker,
+  cardSize,
   compactLabel,
-  LaneSpans,
-  laneMetrics,
-  laneOrder,
   layoutCallouts,
 } from './layout';
+import { LaneSpans, laneMetrics, laneOrder, lanePlaces } from './lanes';
 
 function note(id: string, time: number, extra: Partial<CalloutMarker> = {}): CalloutMarker {
   return { id, time, note: 'shot1', isDraft: false, ...extra };
@@ -32,6 +31,22 @@ function only(width: number, height: number, duration: number, marker: CalloutMa
   return area(width, height, duration, [marker])[0]!;
 }
 
+/** The lane places of automatically placed notes, before the board is cleared of overlaps. */
+function lanePlacesOf(width: number, height: number, duration: number, markers: CalloutMarker[]) {
+  const band = bandGeometry(height);
+  const sorted = [...markers].sort((a, b) => a.time - b.time);
+  const cards = sorted.map((m) => ({
+    x: (m.time / duration) * width,
+    ...cardSize(m, width, height),
+  }));
+  return lanePlaces(cards, {
+    width,
+    height,
+    bandTop: band.bandTop,
+    bandHeight: band.bandHeight,
+  }).map((place, i) => ({ ...place, ...cards[i]!, id: sorted[i]!.id }));
+}
+
 describe('lanes', () => {
   it.each([
     // height, band top, band height, lanes above/below, pitch above/below, order
@@ -52,51 +67,39 @@ describe('lanes', () => {
     },
   );
 
-  it('places the worked notes of a 1200 × 800 area with a 100 s song', () => {
-    const layouts = area(1200, 800, 100, [
+  it('places the worked notes of a 1200 × 800 area with a 100 s song in lanes', () => {
+    const places = lanePlacesOf(1200, 800, 100, [
       note('a', 10),
       note('b', 12),
       note('c', 30),
       note('d', 90),
     ]);
-    const pick = (i: number) => {
-      const l = layouts[i]!;
-      return [
-        l.x,
-        l.bubbleLeft,
-        l.bubbleTop,
-        l.bubbleWidth,
-        l.bubbleHeight,
-        l.align,
-        l.connectorX,
-        l.connectorY,
-      ];
-    };
-    expect(layouts.map((l) => l.dotY)).toEqual([400, 400, 400, 400]);
-    expect(pick(0)).toEqual([120, 148, 262, 176, 100, 'right', 130, 338]); // lane above 0
-    expect(pick(1)).toEqual([144, 172, 478, 176, 100, 'right', 154, 502]); // lane below 0
-    expect(pick(2)).toEqual([360, 388, 262, 176, 100, 'right', 370, 338]); // beside the first
-    expect(pick(3)).toEqual([1080, 876, 262, 176, 100, 'left', 1070, 338]); // left of its dot
+    expect(places.map((p) => [p.x, p.left, p.top, p.width, p.height])).toEqual([
+      [120, 148, 262, 176, 100], // lane above 0
+      [144, 172, 478, 176, 100], // lane below 0
+      [360, 388, 262, 176, 100], // beside the first
+      [1080, 876, 262, 176, 100], // left of its dot
+    ]);
   });
 
   it('fills lanes in order and falls back to lane above 0 when all are taken', () => {
-    const tops = area(
+    const tops = lanePlacesOf(
       1200,
       800,
       100,
       ['a', 'b', 'c', 'd', 'e', 'f'].map((id) => note(id, 10)),
-    ).map((l) => l.bubbleTop);
+    ).map((l) => l.top);
     // above 0, below 0, above 1, below 1, above 2, then above 0 again
     expect(tops).toEqual([262, 478, 158, 582, 54, 262]);
   });
 
   it('lifts a card of a lane below over the band when the area is too low for it', () => {
-    const l = only(1200, 300, 100, note('a', 10, { note: 'x'.repeat(200) }));
+    const [l] = lanePlacesOf(1200, 300, 100, [note('a', 10, { note: 'x'.repeat(200) })]);
     // lane above 0 of a 300 px area: max(18, 120 − 84) = 36
-    expect(l.bubbleTop).toBe(36);
-    const [, second] = area(1200, 300, 100, [note('a', 10), note('b', 10)]);
+    expect(l!.top).toBe(36);
+    const [, second] = lanePlacesOf(1200, 300, 100, [note('a', 10), note('b', 10)]);
     // lane below 0: min(300 − 100 − 18, 120 + 68 + 24) = 182
-    expect(second!.bubbleTop).toBe(182);
+    expect(second!.top).toBe(182);
   });
 
   it.each([
@@ -106,9 +109,9 @@ describe('lanes', () => {
     ['20 px to the right: overlapping', 100, 296, 478],
     ['20.5 px to the right: fits', 100, 296.5, 262],
   ])('two spans %s', (_name, first, second, top) => {
-    const [a, b] = area(1200, 800, 1200, [note('a', first), note('b', second)]);
-    expect(a!.bubbleTop).toBe(262);
-    expect(b!.bubbleTop).toBe(top);
+    const [a, b] = lanePlacesOf(1200, 800, 1200, [note('a', first), note('b', second)]);
+    expect(a!.top).toBe(262);
+    expect(b!.top).toBe(top);
   });
 });
 
@@ -145,9 +148,9 @@ describe('automatic placement', () => {
 });
 
 describe('card sizes', () => {
-  const size = (extra: Partial<CalloutMarker>) => {
-    const l = only(1200, 800, 100, note('a', 10, extra));
-    return [l.bubbleWidth, l.bubbleHeight];
+  const size = (extra: Partial<CalloutMarker>, height = 800) => {
+    const s = cardSize(note('a', 10, extra), 1200, height);
+    return [s.width, s.height];
   };
 
   it.each([
@@ -187,9 +190,9 @@ describe('card sizes', () => {
 
   it('grows no further than the area allows (H − 36), and a stored size still wins', () => {
     const lines = Array.from({ length: 60 }, (_, i) => `line ${i}`).join('\n');
-    expect(only(1200, 800, 100, note('a', 10, { note: lines })).bubbleHeight).toBe(764);
+    expect(size({ note: lines })[1]).toBe(764);
     // In an area too low for the length's own size (154 > H − 36), no line is added.
-    expect(only(1200, 120, 100, note('a', 10, { note: lines })).bubbleHeight).toBe(154);
+    expect(size({ note: lines }, 120)[1]).toBe(154);
     const stored = { bubbleSize: { widthRatio: 0.25, heightRatio: 0.25 } };
     expect(size({ ...stored, note: 'a\nb\nc' })).toEqual([300, 200]);
     expect(size({ isCollapsed: true, note: 'a\nb\nc' })).toEqual([124, 68]);
@@ -241,29 +244,21 @@ describe('stored positions and connector bends', () => {
     expect([l.bubbleLeft, l.bubbleTop]).toEqual([left, top]);
   });
 
-  it('keeps stored-position cards out of the lanes', () => {
-    const [, b] = area(1200, 800, 100, [
-      note('a', 10, { bubblePosition: { xRatio: 0.1, yRatio: 0.3 } }),
-      note('b', 10),
-    ]);
-    expect(b!.bubbleTop).toBe(262);
-  });
-
   it.each([
-    // card top → bend y, with the dot at 400 and cards 100 high
-    ['the dot inside the card', 380, 400],
-    ['the dot 5 px under the card top', 395, 413],
-    ['the dot above the card', 420, 444],
+    // card top → bend y, with the dot at 400 (band 346 to 454) and cards 100 high
     ['the dot below the card', 200, 276],
-  ])('bends at the dot height, kept 18 px inside: %s', (_name, top, bendY) => {
+    ['the dot below the card, near the band', 226, 302],
+    ['the dot above the card', 478, 502],
+    ['the dot far above the card', 600, 624],
+  ])('bends 24 px inside the card edge nearest the dot: %s', (_name, top, bendY) => {
     const l = only(
       1200,
       800,
       100,
       note('a', 10, { bubblePosition: { xRatio: 0.5, yRatio: top / 800 } }),
     );
-    expect(l.bubbleTop).toBe(top);
-    expect(l.connectorY).toBe(bendY);
+    expect(l.bubbleTop).toBeCloseTo(top, 9);
+    expect(l.connectorY).toBeCloseTo(bendY, 9);
   });
 
   it('bends on the far side of a card placed left of its dot', () => {
@@ -327,7 +322,14 @@ describe('lane search on crowded boards', () => {
         });
       });
       const band = bandGeometry(height);
-      const layouts = area(width, height, duration, markers);
+      const automatic = markers.filter((m) => !m.bubblePosition);
+      const layouts = lanePlacesOf(width, height, duration, automatic).map((p) => ({
+        id: p.id,
+        bubbleLeft: p.left,
+        bubbleTop: p.top,
+        bubbleWidth: p.width,
+        bubbleHeight: p.height,
+      }));
       const metrics = laneMetrics(height, band.bandTop, band.bandHeight);
       const lanes = laneOrder(metrics.lanesAbove, metrics.lanesBelow).map((lane) => ({
         ...lane,

@@ -3,14 +3,29 @@ import { sortByTime } from '../model/sortByTime';
 import type { Marker } from '../model/types';
 import { clamp } from '../lib/clamp';
 import { lineCount, trimText, trimmedLength } from '../lib/text';
+import { BoxField, type Box } from './boxField';
+import { DOT_GAP, lanePlaces } from './lanes';
+import { fullView, timeToX, type TimeView } from './timeView';
+
+export { LaneSpans, laneMetrics, laneOrder, type Lane } from './lanes';
+
+/**
+ * How a cue's note shows on the board: as its card; as a chip (the collapsed card's label and
+ * width, one line high) on its connector, when no card fits; or by its dot alone, when not even
+ * a chip fits. A chip or a dot opens its full card on hover, selection and editing.
+ */
+export type CardForm = 'card' | 'chip' | 'dot';
 
 /** The computed geometry of one note card, in px of the work area's inner box (y down). */
 export interface CalloutLayout {
   id: string;
-  /** The cue dot's x: the note's position along the song times the width (not clamped). */
+  /** The cue's time in seconds. */
+  time: number;
+  /** The cue dot's x: the note's position along the visible span times the width. */
   x: number;
   /** The cue dot's y: the band's centre line. */
   dotY: number;
+  /** The box shown on the board: the card's, the chip's, or an empty one at the dot. */
   bubbleLeft: number;
   bubbleTop: number;
   bubbleWidth: number;
@@ -20,6 +35,14 @@ export interface CalloutLayout {
   /** Where the connector bends: dot → bend, then horizontally to the card's near edge. */
   connectorX: number;
   connectorY: number;
+  form: CardForm;
+  /**
+   * Where the full card lies when it opens: the card's own box for a card; for a chip or a dot,
+   * a box beside it, clear of the band, which may lie over other cards (it is drawn above them).
+   */
+  open: Box;
+  /** The open card lies above the band: while it is edited it grows upwards, away from it. */
+  opensAbove: boolean;
 }
 
 export type CalloutMarker = Pick<
@@ -34,18 +57,40 @@ export interface CalloutLayoutInput {
   bandHeight: number;
   duration: number;
   markers: readonly CalloutMarker[];
+  /** The span of the song the area shows; the whole song when absent. */
+  view?: TimeView;
+  /**
+   * What automatically placed cards and chips keep clear of besides each other and the band:
+   * the hint texts and the footer's. A card the user put over them stays there.
+   */
+  reserved?: readonly Box[];
+  /**
+   * The layout of the board before this change: in an area of the same size showing a span as
+   * long (scrolled, maybe), a card or chip that fits where it was stays there, so an edit or an
+   * import moves only the cards it must. A zoom lays the board out afresh.
+   */
+  previous?: PreviousLayout;
 }
 
-export interface Lane {
-  side: 'above' | 'below';
-  index: number;
-  spans: LaneSpans;
+export interface PreviousLayout {
+  width: number;
+  height: number;
+  /** The length of the span it showed, in seconds. */
+  span: number;
+  layouts: readonly CalloutLayout[];
 }
 
-const LANE_GAP = 20;
-const DOT_GAP = 28;
 /** The height a line of note text adds to an automatically sized card. */
 const TEXT_ROW = 18;
+/** A chip: one line of label. */
+export const CHIP_HEIGHT = 28;
+/** The least clear space between two cards or chips. */
+export const CARD_GAP = 4;
+/** The least clear space between a card and the band, above and below it. */
+export const BAND_GAP_ABOVE = 14;
+export const BAND_GAP_BELOW = 14;
+/** A chip's connector meets it at least this far inside its ends. */
+const CHIP_END = 10;
 
 /**
  * The label of a collapsed note: white-space runs folded to one space and trimmed; "Cue" when
@@ -59,100 +104,8 @@ export function compactLabel(note: string): string {
   return `${characters.slice(0, 3).join('')}...`;
 }
 
-/** Room, lane counts and lane pitch above and below the band. */
-export function laneMetrics(height: number, bandTop: number, bandHeight: number) {
-  const roomAbove = Math.max(90, bandTop - 18);
-  const roomBelow = Math.max(90, height - (bandTop + bandHeight) - 72);
-  const lanesAbove = Math.max(1, Math.min(3, Math.floor(roomAbove / 92)));
-  const lanesBelow = Math.max(1, Math.min(3, Math.floor(roomBelow / 92)));
-  return {
-    roomAbove,
-    roomBelow,
-    lanesAbove,
-    lanesBelow,
-    pitchAbove: Math.max(72, Math.min(104, roomAbove / lanesAbove)),
-    pitchBelow: Math.max(72, Math.min(104, roomBelow / lanesBelow)),
-  };
-}
-
-/** Lanes in the order they are tried: above 0, below 0, above 1, below 1, ... */
-export function laneOrder(lanesAbove: number, lanesBelow: number): Lane[] {
-  const lanes: Lane[] = [];
-  for (let i = 0; i < Math.max(lanesAbove, lanesBelow); i += 1) {
-    if (i < lanesAbove) lanes.push({ side: 'above', index: i, spans: new LaneSpans() });
-    if (i < lanesBelow) lanes.push({ side: 'below', index: i, spans: new LaneSpans() });
-  }
-  return lanes;
-}
-
-/**
- * The spans of the cards placed in one lane, kept in order of their left edges, with the
- * widest span's width. A card fits the lane when every span lies more than LANE_GAP px to its
- * right (right < start − gap) or to its left (left > end + gap). Only spans starting between
- * left − gap − widest and right + gap can break that, so a test looks at those alone (found by
- * a binary search) instead of every span in the lane: cards placed in time order crowd the
- * first lane of a full board, and comparing each new card with all of them made a layout cost
- * the square of the number of notes. The span test itself is the same comparison, so the
- * answer is exactly that of comparing with every span.
- */
-export class LaneSpans {
-  private readonly starts: number[] = [];
-  private readonly ends: number[] = [];
-  private widest = 0;
-  /** Spans with an edge that is no number (from a cue time that is none): they fit nothing. */
-  private unordered = 0;
-
-  get size(): number {
-    return this.starts.length + this.unordered;
-  }
-
-  /** The number of spans whose start − gap is at most `value`. */
-  private countUpTo(value: number): number {
-    let low = 0;
-    let high = this.starts.length;
-    while (low < high) {
-      const mid = (low + high) >> 1;
-      if (this.starts[mid]! - LANE_GAP <= value) low = mid + 1;
-      else high = mid;
-    }
-    return low;
-  }
-
-  fits(left: number, right: number): boolean {
-    if (this.size === 0) return true;
-    // Every comparison with a value that is no number is false, so no span lets such a card by.
-    if (this.unordered > 0 || Number.isNaN(left) || Number.isNaN(right)) return false;
-    // A span starting this far left ends before left − gap − 1 however wide it is (the extra
-    // pixel keeps rounding out of the decision); the exact test below decides the others.
-    const reach = left - LANE_GAP - this.widest - 1;
-    for (let i = this.countUpTo(right) - 1; i >= 0; i -= 1) {
-      const start = this.starts[i]!;
-      if (start < reach) break;
-      if (!(right < start - LANE_GAP || left > this.ends[i]! + LANE_GAP)) return false;
-    }
-    return true;
-  }
-
-  add(start: number, end: number): void {
-    if (Number.isNaN(start) || Number.isNaN(end)) {
-      this.unordered += 1;
-      return;
-    }
-    // After every span starting at or before this one.
-    let at = 0;
-    let high = this.starts.length;
-    while (at < high) {
-      const mid = (at + high) >> 1;
-      if (this.starts[mid]! <= start) at = mid + 1;
-      else high = mid;
-    }
-    this.starts.splice(at, 0, start);
-    this.ends.splice(at, 0, end);
-    this.widest = Math.max(this.widest, end - start);
-  }
-}
-
-function cardSize(marker: CalloutMarker, width: number, height: number) {
+/** The size of a note's full card: collapsed, stored (clamped) or fitted to its text. */
+export function cardSize(marker: CalloutMarker, width: number, height: number) {
   if (marker.isCollapsed === true) {
     return {
       width: clamp(52 + 12 * compactLabel(marker.note).length, 96, 156),
@@ -178,60 +131,273 @@ function cardSize(marker: CalloutMarker, width: number, height: number) {
   };
 }
 
+/** A chip's size: the collapsed card's width, one line high. */
+export function chipSize(note: string) {
+  return { width: clamp(52 + 12 * compactLabel(note).length, 96, 156), height: CHIP_HEIGHT };
+}
+
+interface Placed {
+  form: CardForm;
+  box: Box;
+}
+
+interface Hint {
+  /** The box's left edge less the dot's x, so the hint follows the dot when the view scrolls. */
+  offset: number;
+  top: number;
+  form: CardForm;
+}
+
+function hintsFrom(input: CalloutLayoutInput, view: TimeView): Map<string, Hint> {
+  const hints = new Map<string, Hint>();
+  const previous = input.previous;
+  if (previous === undefined) return hints;
+  if (previous.width !== input.width || previous.height !== input.height) return hints;
+  if (previous.span !== view.span) return hints;
+  for (const l of previous.layouts) {
+    hints.set(l.id, { offset: l.bubbleLeft - l.x, top: l.bubbleTop, form: l.form });
+  }
+  return hints;
+}
+
 /**
- * Places every note's card: stored positions and sizes are kept (clamped to the margins),
- * the rest go beside their dot in the first of up to three lanes above and three below the
- * band where they keep 20 px clear of the cards already there. Pure; greedy in time order.
+ * The card's connector bend: beside the card's near edge, at the dot's height when the dot lies
+ * within the card's height, else 24 px inside the card's edge nearest the dot; kept 18 px inside
+ * the card's top and bottom. A chip's connector runs straight from the dot to the chip's middle.
+ */
+function finish(
+  { id, time }: CalloutMarker,
+  x: number,
+  dotY: number,
+  placed: Placed,
+  open: Box,
+  bandTop: number,
+): CalloutLayout {
+  const { left, top, width, height } = placed.box;
+  const align = left + width / 2 >= x ? 'right' : 'left';
+  let connectorX: number;
+  let connectorY: number;
+  if (placed.form === 'card') {
+    let bendY = dotY;
+    if (dotY < top) bendY = top + 24;
+    else if (dotY > top + height) bendY = top + height - 24;
+    connectorX = align === 'right' ? left - 18 : left + width + 18;
+    connectorY = clamp(bendY, top + 18, top + height - 18);
+  } else if (placed.form === 'chip') {
+    connectorX = clamp(x, left + CHIP_END, left + width - CHIP_END);
+    connectorY = top + height / 2;
+  } else {
+    connectorX = x;
+    connectorY = dotY;
+  }
+  return {
+    id,
+    time,
+    x,
+    dotY,
+    bubbleLeft: left,
+    bubbleTop: top,
+    bubbleWidth: width,
+    bubbleHeight: height,
+    align,
+    connectorX,
+    connectorY,
+    form: placed.form,
+    open,
+    opensAbove: open.top + open.height <= bandTop,
+  };
+}
+
+interface Cue {
+  marker: CalloutMarker;
+  x: number;
+  size: { width: number; height: number };
+  /** Where the lanes put it (automatic cards), or its stored place (moved by the user). */
+  start: Box;
+  placed: Placed | null;
+}
+
+/**
+ * Places every visible note's card so that no two cards overlap and none lies on the band.
+ *
+ * 1. Each card first gets its lane place (`lanePlaces`) or, when the user moved it, its stored
+ *    place, clamped to the margins.
+ * 2. Cards the user moved are placed first, in time order: at their stored place when it is
+ *    clear, else at the clear place nearest it straight above or below.
+ * 3. Then, in time order, the cards and then the chips that fit where they were before this
+ *    change (an area of the same size showing a span as long; the place follows the dot when
+ *    the view scrolls).
+ * 4. The other cards, in time order, as full cards: at their lane place, else at the clear
+ *    place nearest the band straight above or below it, else the same beside the other side
+ *    of the dot.
+ * 5. Those without room become chips, nearest the band, over their dot where room allows.
+ * 6. Those without room for a chip show their dot alone.
+ * So a lane place that overlaps nothing is kept exactly, and the selected, hovered or edited
+ * card, whatever its form, opens whole above the others (the view draws its `open` box).
  */
 export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   const { width: W, height: H, bandTop, bandHeight, duration } = input;
   if (W === 0 || H === 0 || input.markers.length === 0 || !(duration > 0)) return [];
-
+  const view = input.view ?? fullView(duration);
   const dotY = bandTop + bandHeight / 2;
-  const { lanesAbove, lanesBelow, pitchAbove, pitchBelow } = laneMetrics(H, bandTop, bandHeight);
-  const lanes = laneOrder(lanesAbove, lanesBelow);
+  const bandBottom = bandTop + bandHeight;
+  const top0 = CARD_MARGIN_Y;
+  const bottom0 = H - CARD_MARGIN_Y;
 
   // Array#sort is stable, so equal times keep their input order.
-  const ordered = sortByTime(input.markers);
-  const layouts: CalloutLayout[] = [];
-  for (const marker of ordered) {
-    const x = (marker.time / duration) * W;
+  const cues: Cue[] = [];
+  for (const marker of sortByTime(input.markers)) {
+    if (!(marker.time >= view.start && marker.time <= view.start + view.span)) continue;
+    const x = timeToX(marker.time, view, W);
     const size = cardSize(marker, W, H);
-    let left: number;
-    let top: number;
-    if (marker.bubblePosition) {
-      left = clamp(marker.bubblePosition.xRatio * W, CARD_MARGIN_X, W - size.width - CARD_MARGIN_X);
-      top = clamp(marker.bubblePosition.yRatio * H, CARD_MARGIN_Y, H - size.height - CARD_MARGIN_Y);
-    } else {
-      const candidate = x > 0.7 * W ? x - size.width - DOT_GAP : x + DOT_GAP;
-      left = clamp(candidate, CARD_MARGIN_X, W - size.width - CARD_MARGIN_X);
-      const right = left + size.width;
-      const lane = lanes.find((l) => l.spans.fits(left, right)) ?? lanes[0]!;
-      lane.spans.add(left, right);
-      top =
-        lane.side === 'above'
-          ? Math.max(CARD_MARGIN_Y, bandTop - 84 - lane.index * pitchAbove)
-          : Math.min(
-              H - size.height - CARD_MARGIN_Y,
-              bandTop + bandHeight + 24 + lane.index * pitchBelow,
-            );
-    }
-    const align = left + size.width / 2 >= x ? 'right' : 'left';
-    let bendY = dotY;
-    if (dotY < top) bendY = top + 24;
-    else if (dotY > top + size.height) bendY = top + size.height - 24;
-    layouts.push({
-      id: marker.id,
-      x,
-      dotY,
-      bubbleLeft: left,
-      bubbleTop: top,
-      bubbleWidth: size.width,
-      bubbleHeight: size.height,
-      align,
-      connectorX: align === 'right' ? left - 18 : left + size.width + 18,
-      connectorY: clamp(bendY, top + 18, top + size.height - 18),
-    });
+    cues.push({ marker, x, size, start: { left: 0, top: 0, ...size }, placed: null });
   }
-  return layouts;
+  const automatic = cues.filter((c) => !c.marker.bubblePosition);
+  const places = lanePlaces(
+    automatic.map((c) => ({ x: c.x, width: c.size.width, height: c.size.height })),
+    { width: W, height: H, bandTop, bandHeight },
+  );
+  automatic.forEach((c, i) => {
+    c.start = { ...places[i]!, ...c.size };
+  });
+  for (const c of cues) {
+    const stored = c.marker.bubblePosition;
+    if (!stored) continue;
+    const { width, height } = c.size;
+    c.start = {
+      left: clamp(stored.xRatio * W, CARD_MARGIN_X, W - width - CARD_MARGIN_X),
+      top: clamp(stored.yRatio * H, CARD_MARGIN_Y, H - height - CARD_MARGIN_Y),
+      width,
+      height,
+    };
+  }
+
+  const field = new BoxField(CARD_GAP);
+  field.take(
+    { left: 0, top: bandTop, width: W, height: bandHeight },
+    { above: BAND_GAP_ABOVE, below: BAND_GAP_BELOW, side: 0 },
+  );
+  const hints = hintsFrom(input, view);
+  const within = (box: Box) => box.top >= top0 - 1e-6 && box.top + box.height <= bottom0 + 1e-6;
+  const clearAt = (box: Box) => within(box) && field.isFree(box);
+  const clampLeft = (left: number, width: number) =>
+    clamp(left, CARD_MARGIN_X, W - width - CARD_MARGIN_X);
+
+  /** The clear place nearest `preferred` straight above or below, from the given starts. */
+  const nearest = (
+    left: number,
+    size: { width: number; height: number },
+    fromAbove: number,
+    fromBelow: number,
+    preferred: number,
+  ): Box | null => {
+    const up = field.fitUp(left, size.width, size.height, fromAbove, top0);
+    const down = field.fitDown(left, size.width, size.height, fromBelow, bottom0);
+    const top =
+      up !== null && down !== null
+        ? Math.abs(up - preferred) <= Math.abs(down - preferred)
+          ? up
+          : down
+        : (up ?? down);
+    return top === null ? null : { left, top, ...size };
+  };
+  const take = (c: Cue, form: CardForm, box: Box) => {
+    field.take(box);
+    c.placed = { form, box };
+  };
+  const hinted = (c: Cue, form: CardForm, size: { width: number; height: number }) => {
+    const hint = hints.get(c.marker.id);
+    if (hint === undefined || hint.form !== form) return null;
+    const box = { left: clampLeft(c.x + hint.offset, size.width), top: hint.top, ...size };
+    return clearAt(box) ? box : null;
+  };
+  /** Distance from the band of a box above or below it. */
+  const fromBand = (box: Box) =>
+    box.top + box.height <= bandTop ? bandTop - (box.top + box.height) : box.top - bandBottom;
+  /** The clear place nearest the band, straight above or below a box at `left`. */
+  const byBand = (left: number, size: { width: number; height: number }) =>
+    nearest(
+      left,
+      size,
+      bandTop - BAND_GAP_ABOVE - size.height,
+      bandBottom + BAND_GAP_BELOW,
+      bandTop,
+    );
+
+  // 2. Cards the user moved.
+  for (const c of cues) {
+    if (!c.marker.bubblePosition) continue;
+    const box = clearAt(c.start)
+      ? c.start
+      : nearest(c.start.left, c.size, c.start.top, c.start.top, c.start.top);
+    if (box !== null) take(c, 'card', box);
+  }
+  for (const box of input.reserved ?? []) field.take(box);
+
+  // 3. What fits where it was: cards, then chips.
+  for (const form of ['card', 'chip'] as const) {
+    for (const c of automatic) {
+      if (c.placed !== null) continue;
+      const size = form === 'card' ? c.size : chipSize(c.marker.note);
+      const box = hinted(c, form, size);
+      if (box !== null) take(c, form, box);
+    }
+  }
+  // 4. The other full cards.
+  for (const c of automatic) {
+    if (c.placed !== null) continue;
+    let box = clearAt(c.start) ? c.start : null;
+    if (box === null) {
+      const { width } = c.size;
+      const here = byBand(c.start.left, c.size);
+      // Beside the other side of the dot, or over it, only when clearly nearer the band.
+      const onRight = c.start.left + width / 2 >= c.x;
+      for (const left of [onRight ? c.x - width - DOT_GAP : c.x + DOT_GAP, c.x - width / 2]) {
+        const at = clampLeft(left, width);
+        if (at === c.start.left) continue;
+        const there = byBand(at, c.size);
+        if (there !== null && (box === null || fromBand(there) < fromBand(box))) box = there;
+      }
+      if (here !== null && (box === null || fromBand(here) <= fromBand(box) + 40)) box = here;
+    }
+    if (box !== null) take(c, 'card', box);
+  }
+  // 5. Chips for those without room, then 6. dots.
+  for (const c of cues) {
+    if (c.placed !== null) continue;
+    const size = chipSize(c.marker.note);
+    let box: Box | null = null;
+    const w = size.width;
+    // Over the dot first, then beside it, up to a chip and a half away on its connector.
+    const lefts = [c.x - w / 2, c.x - CHIP_END, c.x - w + CHIP_END, c.x + 20, c.x - w - 20];
+    for (const left of [...lefts, c.x + w / 2 + 20, c.x - 1.5 * w - 20]) {
+      const found = byBand(clampLeft(left, size.width), size);
+      if (found !== null && (box === null || fromBand(found) < fromBand(box))) box = found;
+    }
+    if (box !== null) take(c, 'chip', box);
+    else c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+  }
+
+  return cues.map((c) => {
+    const placed = c.placed!;
+    return finish(c.marker, c.x, dotY, placed, openBox(c, placed), bandTop);
+  });
+
+  /** Where a chip's or a dot's full card opens: on the chip's side, from its edge outwards. */
+  function openBox(c: Cue, placed: Placed): Box {
+    if (placed.form === 'card') return placed.box;
+    const { width, height } = c.size;
+    const left = clampLeft(c.start.left, width);
+    const box = placed.box;
+    const above =
+      placed.form === 'chip'
+        ? box.top + box.height <= bandTop
+        : bandTop - top0 >= bottom0 - bandBottom;
+    if (above) {
+      const bottom = placed.form === 'chip' ? box.top + box.height : bandTop - BAND_GAP_ABOVE;
+      return { left, top: Math.max(top0, bottom - height), width, height };
+    }
+    const top = placed.form === 'chip' ? box.top : bandBottom + BAND_GAP_BELOW;
+    return { left, top: Math.max(bandBottom, Math.min(top, bottom0 - height)), width, height };
+  }
 }

@@ -21,19 +21,20 @@ export function fractionFromPointer(clientX: number, box: ScreenBox): number {
 }
 
 /**
- * True when moving cue `markerId` to `fraction` would bring its dot within SCRUB_BLOCK_PX of any
- * other cue's dot (drafts included) in an area `width` px wide.
+ * True when moving cue `markerId` to the song time `time` would bring its dot within
+ * SCRUB_BLOCK_PX of any other cue's dot (drafts included), with the band showing `span` seconds
+ * across `width` px.
  */
 export function isScrubBlocked(
   markers: readonly Pick<Marker, 'id' | 'time'>[],
   markerId: string,
-  fraction: number,
-  duration: number,
+  time: number,
+  span: number,
   width: number,
 ): boolean {
-  if (duration <= 0 || width <= 0) return false;
-  const px = fraction * width;
+  if (!(span > 0) || width <= 0) return false;
+  const pxPerSecond = width / span;
   return markers.some(
-    (m) => m.id !== markerId && Math.abs((m.time / duration) * width - px) < SCRUB_BLOCK_PX,
+    (m) => m.id !== markerId && Math.abs((m.time - time) * pxPerSecond) < SCRUB_BLOCK_PX,
   );
 }

@@ -4,6 +4,7 @@ import { reuseUnchangedLayouts } from './stableLayouts';
 
 const at = (id: string, x: number): CalloutLayout => ({
   id,
+  time: x / 10,
   x,
   dotY: 400,
   bubbleLeft: x + 28,
@@ -13,6 +14,9 @@ const at = (id: string, x: number): CalloutLayout => ({
   align: 'right',
   connectorX: x + 10,
   connectorY: 338,
+  form: 'card',
+  open: { left: x + 28, top: 262, width: 176, height: 100 },
+  opensAbove: false,
 });
 
 describe('reusing unchanged layouts', () => {

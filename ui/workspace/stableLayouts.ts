@@ -3,6 +3,7 @@ import type { CalloutLayout } from './layout';
 function sameLayout(a: CalloutLayout, b: CalloutLayout): boolean {
   return (
     a.id === b.id &&
+    a.time === b.time &&
     a.x === b.x &&
     a.dotY === b.dotY &&
     a.bubbleLeft === b.bubbleLeft &&
@@ -11,7 +12,13 @@ function sameLayout(a: CalloutLayout, b: CalloutLayout): boolean {
     a.bubbleHeight === b.bubbleHeight &&
     a.align === b.align &&
     a.connectorX === b.connectorX &&
-    a.connectorY === b.connectorY
+    a.connectorY === b.connectorY &&
+    a.form === b.form &&
+    a.opensAbove === b.opensAbove &&
+    a.open.left === b.open.left &&
+    a.open.top === b.open.top &&
+    a.open.width === b.open.width &&
+    a.open.height === b.open.height
   );
 }
 

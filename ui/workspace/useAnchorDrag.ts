@@ -1,12 +1,16 @@
 import { useEffect, useRef, useState, type MutableRef } from 'preact/hooks';
+import { clamp } from '../lib/clamp';
 import { FrameSlot } from './frameSlot';
-import { fractionFromPointer, isScrubBlocked } from './pointer';
+import { isScrubBlocked } from './pointer';
 import type { WorkspaceView } from './workspaceProps';
 
 interface AnchorDrag {
   markerId: string;
   pointerId: number;
   anchor: Element;
+  /** The pointer's window x at the press, and the cue's time then. */
+  startX: number;
+  startTime: number;
 }
 
 interface PendingScrub {
@@ -22,6 +26,8 @@ export interface AnchorHandlers {
  * Dragging a cue dot along the band: begin at the press, scrubs coalesced to one per animation
  * frame, positions within 18 px of another cue blocked (withdrawing an unreported position), and
  * at release the last accepted position then the end. Reports always run begin → scrubs → end.
+ * The cue moves by the pointer's travel, not to the pointer's spot: a press without moving
+ * leaves its time as it was, wherever on the dot the press landed.
  *
  * The anchor captures the pointer, but the moves and the release are taken at the window (in
  * the capture phase, then consumed): re-sorting the cues moves anchor elements in the document,
@@ -48,27 +54,35 @@ export function useAnchorDrag(
       blocked.current = id;
       setBlockedMarkerId(id);
     };
-    const fractionOf = (event: PointerEvent) => {
+    /** The song time the drag has carried its cue to, within the song. */
+    const timeOf = (d: AnchorDrag, event: PointerEvent) => {
+      const { view, props } = latest.current;
       const area = areaRef.current;
-      return area === null ? 0 : fractionFromPointer(event.clientX, area.getBoundingClientRect());
+      const boxWidth = area === null ? 0 : area.getBoundingClientRect().width;
+      const travel = boxWidth > 0 ? ((event.clientX - d.startX) / boxWidth) * view.span : 0;
+      return travel === 0 ? d.startTime : clamp(d.startTime + travel, 0, props.duration);
     };
-    const blockedAt = (markerId: string, fraction: number) => {
-      const { props: p, width } = latest.current;
-      return isScrubBlocked(p.markers, markerId, fraction, p.duration, width);
+    const fractionOf = (time: number) => {
+      const { duration } = latest.current.props;
+      return duration > 0 ? time / duration : 0;
+    };
+    const blockedAt = (markerId: string, time: number) => {
+      const { props: p, width, view } = latest.current;
+      return isScrubBlocked(p.markers, markerId, time, view.span, width);
     };
     const onMove = (event: PointerEvent) => {
       const d = drag.current;
       if (d === null || event.pointerId !== d.pointerId) return;
       event.preventDefault();
       event.stopPropagation();
-      const fraction = fractionOf(event);
-      if (blockedAt(d.markerId, fraction)) {
+      const time = timeOf(d, event);
+      if (blockedAt(d.markerId, time)) {
         scrubs.drop();
         setBlocked(d.markerId);
         return;
       }
       if (blocked.current === d.markerId) setBlocked(null);
-      scrubs.put({ markerId: d.markerId, fraction });
+      scrubs.put({ markerId: d.markerId, fraction: fractionOf(time) });
     };
 
     // Release and cancel alike.
@@ -84,12 +98,11 @@ export function useAnchorDrag(
       scrubs.cancelFrame();
       scrubs.flush();
       stopListening();
-      const fraction = fractionOf(event);
-      const { duration } = latest.current.props;
+      const time = timeOf(d, event);
       const endAt =
-        blockedAt(markerId, fraction) && marker !== undefined && duration > 0
-          ? marker.time / duration
-          : fraction;
+        blockedAt(markerId, time) && marker !== undefined
+          ? fractionOf(marker.time)
+          : fractionOf(time);
       latest.current.props.actions.onEndMarkerTimelineScrub(markerId, endAt);
     };
 
@@ -103,7 +116,10 @@ export function useAnchorDrag(
 
     return {
       onPointerDown(markerId, event) {
-        if (!(latest.current.props.duration > 0)) return;
+        const { props } = latest.current;
+        if (!(props.duration > 0)) return;
+        const marker = props.markers.find((m) => m.id === markerId);
+        if (marker === undefined) return;
         event.preventDefault();
         event.stopPropagation();
         setBlocked(null);
@@ -112,12 +128,18 @@ export function useAnchorDrag(
         stopListening();
         scrubs.drop();
         const anchor = event.currentTarget as Element;
-        drag.current = { markerId, pointerId: event.pointerId, anchor };
+        drag.current = {
+          markerId,
+          pointerId: event.pointerId,
+          anchor,
+          startX: event.clientX,
+          startTime: marker.time,
+        };
         window.addEventListener('pointermove', onMove, true);
         window.addEventListener('pointerup', onEnd, true);
         window.addEventListener('pointercancel', onEnd, true);
         anchor.setPointerCapture?.(event.pointerId);
-        latest.current.props.actions.onBeginMarkerTimelineScrub(markerId, fractionOf(event));
+        props.actions.onBeginMarkerTimelineScrub(markerId, fractionOf(marker.time));
       },
     };
   });

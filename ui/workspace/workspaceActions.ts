@@ -22,6 +22,15 @@ export interface WorkspaceActions {
   onResizeMarker(id: string, position: BubblePosition, size: BubbleSize): void;
   /** Moves the playhead (and the player) to a time; playback neither starts nor stops. */
   onSeek(time: number): void;
+  /** The area's inner width, which sets the deepest zoom. */
+  onAreaWidth(width: number): void;
+  /** Zooms by `factor` (above 1 zooms in) around the song time `anchor`. */
+  onZoomView(factor: number, anchor: number): void;
+  /** Scrolls the view by hand by `seconds` (negative: earlier). */
+  onScrollView(seconds: number): void;
+  /** Moves the view by hand so that it is centred on a song time (the overview). */
+  onShowAround(time: number): void;
+  onShowWholeSong(): void;
 }
 
 /** The part of the actions a note card uses. */

@@ -1,6 +1,7 @@
 import type { PlayheadTime } from '../lib/playheadTime';
 import type { ClickMode, Marker, Theme } from '../model/types';
 import type { BandGeometry } from './geometry';
+import type { TimeView } from './timeView';
 import type { WorkspaceActions } from './workspaceActions';
 
 export interface WaveformWorkspaceProps {
@@ -10,6 +11,8 @@ export interface WaveformWorkspaceProps {
   duration: number;
   peaks: readonly number[];
   markers: readonly Marker[];
+  /** The span of the song the band shows; null shows the whole song. */
+  view: TimeView | null;
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
   theme: Theme;
@@ -22,4 +25,6 @@ export interface WorkspaceView {
   props: WaveformWorkspaceProps;
   width: number;
   band: BandGeometry;
+  /** The span shown, made valid for the song and the width. */
+  view: TimeView;
 }

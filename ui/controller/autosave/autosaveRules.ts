@@ -68,6 +68,7 @@ export function applyRestoredDraft(
     savedAt: draft.savedAt,
     currentTime: 0,
     isPlaying: false,
+    view: null,
     statusText: restoredStatus(draft.project.fileName, draft.markers.length, leftOut),
   };
 }

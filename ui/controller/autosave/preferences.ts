@@ -44,3 +44,14 @@ export function writeThemePreference(theme: Theme): void {
 export function writeClickModePreference(mode: ClickMode): void {
   writeString(CLICK_MODE_PREFERENCE_KEY, mode);
 }
+
+export const NOTES_LIST_PREFERENCE_KEY = 'shotmark-notes-list';
+
+/** Whether the Notes list was left open; closed unless the store says "open". */
+export function readNotesListPreference(): boolean {
+  return readString(NOTES_LIST_PREFERENCE_KEY) === 'open';
+}
+
+export function writeNotesListPreference(open: boolean): void {
+  writeString(NOTES_LIST_PREFERENCE_KEY, open ? 'open' : 'closed');
+}

@@ -27,6 +27,7 @@ export function installLoadedAudio(state: AppState, audio: LoadedAudio): AppStat
     markers: [],
     selectedMarkerId: null,
     editingMarkerId: null,
+    view: null,
     currentTime: 0,
     isPlaying: false,
     interactionScore: 4,

@@ -43,6 +43,7 @@ export function onWaveformPress(state: AppState, fraction: number, env: Operatio
         ...state,
         selectedMarkerId: draft.id,
         editingMarkerId: draft.id,
+        editingPlace: 'card',
         statusText: STATUS_DRAFT_REMINDER,
       };
     }
@@ -69,6 +70,7 @@ export function plantMarker(state: AppState, fraction: number, env: OperationEnv
     markers: sortByTime([...state.markers, marker]),
     selectedMarkerId: marker.id,
     editingMarkerId: marker.id,
+    editingPlace: 'card',
     currentTime: marker.time,
     statusText: isDraft
       ? `Draft planted at ${clock}. Type your note and press Enter to lock it in.`
@@ -135,6 +137,7 @@ export function onEditMarker(state: AppState, id: string): AppState {
     ...replaceMarker(state, id, (m) => ({ ...m, isCollapsed: false })),
     selectedMarkerId: id,
     editingMarkerId: id,
+    editingPlace: 'card',
   };
 }
 

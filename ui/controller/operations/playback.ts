@@ -45,12 +45,18 @@ export interface Retimed {
 /**
  * Moves a cue to the fraction of the song and re-sorts the list (stably, so cues of equal time
  * keep their order). Gives back the new time even when no cue has the id; none without a song.
+ * The cue's own fraction (its time / the duration) gives back its time exactly: a dot grabbed
+ * and let go without moving keeps its time to the last digit.
  */
 export function retimeMarker(state: AppState, id: string, fraction: number): Retimed | null {
   const audio = state.loadedAudio;
   if (!audio) return null;
-  const time = clamp(audio.duration * fraction, 0, audio.duration);
-  if (!state.markers.some((m) => m.id === id)) return { state, time };
+  const cue = state.markers.find((m) => m.id === id);
+  const time =
+    cue !== undefined && cue.time / audio.duration === fraction
+      ? cue.time
+      : clamp(audio.duration * fraction, 0, audio.duration);
+  if (cue === undefined) return { state, time };
   const moved = state.markers.map((m) => (m.id === id ? { ...m, time } : m));
   return { state: { ...state, markers: sortByTime(moved) }, time };
 }
