@@ -177,3 +177,30 @@ describe('undo and redo', () => {
     expect(await window.shotmarkHost?.('redo')).toBe('done');
   });
 });
+
+describe('L shows and hides the Notes list', () => {
+  test('toggles the list and remembers it; typed into a note or with modifiers it does not', () => {
+    localStorage.clear();
+    const { state } = setup(board());
+    expect(press('l')).toBe(true);
+    expect(state().isNotesListOpen).toBe(true);
+    expect(localStorage.getItem('shotmark-notes-list')).toBe('open');
+    press('L');
+    expect(state().isNotesListOpen).toBe(false);
+    expect(localStorage.getItem('shotmark-notes-list')).toBe('closed');
+    const editor = document.body.appendChild(document.createElement('textarea'));
+    expect(press('l', {}, editor)).toBe(false);
+    press('l', { ctrlKey: true });
+    press('L', { shiftKey: true });
+    press('l', { repeat: true });
+    expect(state().isNotesListOpen).toBe(false);
+  });
+
+  test('a key the list itself took is left alone', () => {
+    const { state } = setup(board());
+    const list = document.body.appendChild(document.createElement('div'));
+    list.addEventListener('keydown', (event) => event.preventDefault());
+    expect(press('l', {}, list)).toBe(true);
+    expect(state().isNotesListOpen).toBe(false);
+  });
+});

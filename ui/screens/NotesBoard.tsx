@@ -1,23 +1,31 @@
 import type { ComponentChildren } from 'preact';
-import { useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { bandGeometry } from '../workspace/geometry';
-import { useAreaSize } from '../workspace/useAreaSize';
 import { NotesPanel } from './NotesPanel';
 import type { NotesPanelProps } from './notesPanelProps';
 
-/** The work area's border, between the board's box and the area's inner box. */
+/** The work area's border, between its box and its inner box. */
 const AREA_BORDER = 1;
-/** Room kept below the band, so the playhead's tail under it stays in sight too. */
-const BELOW_BAND = 22;
+/** Room kept below the band (the playhead's dashed line runs on 18 px below it). */
+const BELOW_BAND = 12;
+
+/** Where the work area lies in the board: its top and its height, in px. */
+export interface AreaPlace {
+  top: number;
+  height: number;
+}
 
 /**
- * Where the list's top lies when it lies over the work area (in a narrow window): below the
- * waveform band of an area as high as the board, so it covers only the lower lanes.
+ * The list's top and bottom (from the board's edges) when it lies over the work area in a
+ * narrow window: from just below the waveform band to the area's bottom edge, so it covers only
+ * the area's lower lanes, never the band or anything below the area.
  */
-export function overlayTop(boardHeight: number): number {
-  if (!(boardHeight > 0)) return 0;
-  const band = bandGeometry(boardHeight - 2 * AREA_BORDER);
-  return Math.round(AREA_BORDER + band.bandTop + band.bandHeight + BELOW_BAND);
+export function overlayInsets(area: AreaPlace, boardHeight: number) {
+  const band = bandGeometry(Math.max(0, area.height - 2 * AREA_BORDER));
+  return {
+    top: Math.round(area.top + AREA_BORDER + band.bandTop + band.bandHeight + BELOW_BAND),
+    bottom: Math.max(0, Math.round(boardHeight - (area.top + area.height))),
+  };
 }
 
 export interface NotesBoardProps {
@@ -30,17 +38,42 @@ export interface NotesBoardProps {
 /**
  * The row under the top bar: the work area and, while shown, the Notes list. In a wide window
  * the list is a column beside the area, which narrows; in a narrow one it lies over the area's
- * lower lanes (the style sheet chooses; the top it would take there is set here).
+ * lower lanes (the style sheet chooses; the insets it would take there are set here, from the
+ * work area's box as laid out).
  */
 export function NotesBoard(props: NotesBoardProps) {
   const ref = useRef<HTMLDivElement>(null);
-  const { height } = useAreaSize(ref);
+  const [insets, setInsets] = useState({ top: 0, bottom: 0 });
   const open = props.panel !== null;
+
+  useLayoutEffect(() => {
+    const board = ref.current;
+    const area = board?.querySelector<HTMLElement>('.workspace');
+    if (!open || !board || !area || typeof ResizeObserver === 'undefined') return undefined;
+    const place = () => {
+      const outer = board.getBoundingClientRect();
+      const inner = area.getBoundingClientRect();
+      const next = overlayInsets(
+        { top: inner.top - outer.top, height: inner.height },
+        outer.height,
+      );
+      setInsets((old) => (old.top === next.top && old.bottom === next.bottom ? old : next));
+    };
+    place();
+    const observer = new ResizeObserver(place);
+    observer.observe(board);
+    observer.observe(area);
+    return () => observer.disconnect();
+  }, [open]);
+
   return (
     <div
       ref={ref}
       class={`notes-board${open ? ' is-list-open' : ''}`}
-      style={{ '--notes-overlay-top': `${overlayTop(height)}px` }}
+      style={{
+        '--notes-overlay-top': `${insets.top}px`,
+        '--notes-overlay-bottom': `${insets.bottom}px`,
+      }}
     >
       {props.children}
       {props.panel !== null && <NotesPanel {...props.panel} />}
