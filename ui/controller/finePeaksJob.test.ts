@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { FinePeaks } from '../music/finePeaks';
-import { answerFinePeaks, readFinePeaksAnswer } from '../music/finePeaksProtocol';
 import {
   FinePeaksJob,
   REDECODE_WAIT_MS,
@@ -202,22 +201,5 @@ describe('the shell controller', () => {
     await settle();
     expect(controller.store.getState().loadedAudio?.finePeaks).toEqual(finePeaksOf(64));
     expect(controller.history.canUndo).toBe(true);
-  });
-});
-
-describe('the worker messages', () => {
-  test('the answer carries the scan, its bytes transferred; a failure arrives as an error', () => {
-    const { answer, transfer } = answerFinePeaks({
-      channels: [Float32Array.of(0.5, -1)],
-      frames: 2,
-      sampleRate: 48_000,
-    });
-    const fine = readFinePeaksAnswer(answer);
-    expect(fine).toEqual({ framesPerPeak: 256, sampleRate: 48_000, data: Int8Array.of(-127, 64) });
-    expect(transfer).toEqual([fine.data.buffer]);
-    expect(() => readFinePeaksAnswer({ ok: false, message: 'out of memory' })).toThrow(
-      'out of memory',
-    );
-    expect(() => readFinePeaksAnswer(undefined)).toThrow(/no answer/);
   });
 });

@@ -3,7 +3,7 @@ import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { LatestRun } from '../lib/latestRun';
 import type { FinePeaks } from '../music/finePeaks';
 import FinePeaksWorker from '../music/finePeaks.worker?worker&inline';
-import { readFinePeaksAnswer, type FinePeaksRequest } from '../music/finePeaksProtocol';
+import { PIECE_FRAMES, readFinePeaksAnswer, type FinePeaksPiece } from '../music/finePeaksProtocol';
 import { withFinePeaks } from './operations/finePeaks';
 import type { SubscribableStore } from './store';
 
@@ -35,10 +35,14 @@ export interface FinePeaksDeps {
 
 const WORKER_FAILED = 'The fine-peak worker stopped.';
 
+/** Lets the page's other tasks run before the next piece is copied. */
+const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
+
 /**
- * Scans the samples in a dedicated worker started for this song. The worker gets a copy of each
- * channel, transferred, so the page's own arrays stay whole and nothing large is cloned twice;
- * the worker ends with its answer, or as soon as the run is aborted.
+ * Scans the samples in a dedicated worker started for this song. The worker gets a copy of the
+ * channels, transferred, so the page's own arrays stay whole and nothing is cloned twice; the
+ * copy is made and sent a piece at a time, one piece per task, so the page's thread is never
+ * held for long. The worker ends with its answer, or as soon as the run is aborted.
  */
 export function computeInWorker(samples: SongSamples, signal: AbortSignal): Promise<FinePeaks> {
   return new Promise<FinePeaks>((resolve, reject) => {
@@ -47,7 +51,9 @@ export function computeInWorker(samples: SongSamples, signal: AbortSignal): Prom
       return;
     }
     const worker = new FinePeaksWorker({ name: 'shotmark-fine-peaks' });
+    let ended = false;
     const end = () => {
+      ended = true;
       worker.terminate();
       signal.removeEventListener('abort', onAbort);
     };
@@ -73,16 +79,29 @@ export function computeInWorker(samples: SongSamples, signal: AbortSignal): Prom
       end();
       reject(new Error(WORKER_FAILED));
     };
-    const channels = samples.channels.map((channel) => channel.slice(0, samples.frames));
-    const request: FinePeaksRequest = {
-      channels,
-      frames: samples.frames,
-      sampleRate: samples.sampleRate,
-    };
-    worker.postMessage(
-      request,
-      channels.map((channel) => channel.buffer as ArrayBuffer),
-    );
+    void (async () => {
+      const { frames, sampleRate } = samples;
+      for (let start = 0; !ended; start += PIECE_FRAMES) {
+        const stop = Math.min(start + PIECE_FRAMES, frames);
+        const channels = samples.channels.map((channel) => channel.slice(start, stop));
+        const piece: FinePeaksPiece = {
+          channels,
+          frames: stop - start,
+          sampleRate,
+          last: stop >= frames,
+        };
+        worker.postMessage(
+          piece,
+          channels.map((channel) => channel.buffer as ArrayBuffer),
+        );
+        if (piece.last) return;
+        await nextTask();
+      }
+    })().catch((error: unknown) => {
+      if (ended) return;
+      end();
+      reject(error);
+    });
   });
 }
 
