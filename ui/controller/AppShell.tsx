@@ -196,6 +196,7 @@ export function AppShell(props: AppShellProps) {
               playhead={playhead}
               duration={audio.duration}
               peaks={audio.peaks}
+              finePeaks={audio.finePeaks ?? null}
               markers={state.markers}
               view={state.view}
               selectedMarkerId={state.selectedMarkerId}

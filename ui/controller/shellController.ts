@@ -169,6 +169,7 @@ export class ShellController implements WorkspaceActions {
   /** The work area's inner width, which sets the deepest zoom; reported by the work area. */
   private areaWidth = 0;
   private wasPlaying = false;
+  private lastSelected: string | null = null;
 
   /**
    * While the song plays the view turns the page when the playhead leaves it; each play starts
@@ -183,6 +184,15 @@ export class ShellController implements WorkspaceActions {
     }
     if (state.isPlaying && state.view !== null) {
       this.store.update((s) => viewOps.followTime(s, s.currentTime, this.areaWidth));
+      return;
+    }
+    // A cue chosen off the part on screen (in the list, by the arrow keys) comes into view.
+    const selected = state.selectedMarkerId;
+    if (selected === this.lastSelected) return;
+    this.lastSelected = selected;
+    const cue = selected === null ? undefined : state.markers.find((m) => m.id === selected);
+    if (cue !== undefined && state.view !== null) {
+      this.store.update((s) => viewOps.revealTime(s, cue.time, this.areaWidth));
     }
   }
 

@@ -20,6 +20,7 @@ const LAYOUT: CalloutLayout = {
   connectorX: 130,
   connectorY: 338,
   form: 'card',
+  userPlaced: false,
   open: { left: 148, top: 262, width: 176, height: 100 },
   opensAbove: false,
 };

@@ -11,6 +11,7 @@ import { layoutCallouts, type CalloutLayout } from './layout';
 import { fractionFromPointer } from './pointer';
 import { fitView, fullView, isWholeSong, xToTime } from './timeView';
 import { envelopeBars } from './viewBars';
+import { finePeakBars } from '../music/finePeaks';
 import { useReservedBoxes } from './useReservedBoxes';
 import { useViewGestures } from './useViewGestures';
 import { WaveformOverview } from './WaveformOverview';
@@ -54,10 +55,17 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   useEffect(() => props.actions.onAreaWidth(W), [props.actions, W]);
   useViewGestures(areaRef, latest);
 
-  const bars = useMemo(
-    () => barRects(envelopeBars(peaks, view, duration, barCount(W)), W, band),
-    [peaks, view, duration, W, band],
-  );
+  // The whole song from the envelope, as always; a zoomed span from the fine peaks when the song
+  // has them, so bars of a few milliseconds each show the sound they stand for.
+  const finePeaks = props.finePeaks ?? null;
+  const bars = useMemo(() => {
+    const count = barCount(W);
+    const values =
+      finePeaks !== null && !isWholeSong(view, duration)
+        ? finePeakBars(finePeaks, view.start, view.span, count)
+        : envelopeBars(peaks, view, duration, count);
+    return barRects(values, W, band);
+  }, [peaks, finePeaks, view, duration, W, band]);
 
   const hint = clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT;
   const reserved = useReservedBoxes(areaRef, W, H, hint);

@@ -36,6 +36,8 @@ export interface CalloutLayout {
   connectorX: number;
   connectorY: number;
   form: CardForm;
+  /** The card lies where the user put it (its stored position), not where the layout would. */
+  userPlaced: boolean;
   /**
    * Where the full card lies when it opens: the card's own box for a card; for a chip or a dot,
    * a box beside it, clear of the band, which may lie over other cards (it is drawn above them).
@@ -155,6 +157,8 @@ function hintsFrom(input: CalloutLayoutInput, view: TimeView): Map<string, Hint>
   if (previous.width !== input.width || previous.height !== input.height) return hints;
   if (previous.span !== view.span) return hints;
   for (const l of previous.layouts) {
+    // A card put back from where the user had moved it (an undo) goes where the layout puts it.
+    if (l.userPlaced) continue;
     hints.set(l.id, { offset: l.bubbleLeft - l.x, top: l.bubbleTop, form: l.form });
   }
   return hints;
@@ -166,13 +170,14 @@ function hintsFrom(input: CalloutLayoutInput, view: TimeView): Map<string, Hint>
  * the card's top and bottom. A chip's connector runs straight from the dot to the chip's middle.
  */
 function finish(
-  { id, time }: CalloutMarker,
+  marker: CalloutMarker,
   x: number,
   dotY: number,
   placed: Placed,
   open: Box,
   bandTop: number,
 ): CalloutLayout {
+  const { id, time } = marker;
   const { left, top, width, height } = placed.box;
   const align = left + width / 2 >= x ? 'right' : 'left';
   let connectorX: number;
@@ -203,6 +208,7 @@ function finish(
     connectorX,
     connectorY,
     form: placed.form,
+    userPlaced: marker.bubblePosition !== undefined,
     open,
     opensAbove: open.top + open.height <= bandTop,
   };

@@ -15,6 +15,7 @@ const at = (id: string, x: number): CalloutLayout => ({
   connectorX: x + 10,
   connectorY: 338,
   form: 'card',
+  userPlaced: false,
   open: { left: x + 28, top: 262, width: 176, height: 100 },
   opensAbove: false,
 });

@@ -14,6 +14,7 @@ function sameLayout(a: CalloutLayout, b: CalloutLayout): boolean {
     a.connectorX === b.connectorX &&
     a.connectorY === b.connectorY &&
     a.form === b.form &&
+    a.userPlaced === b.userPlaced &&
     a.opensAbove === b.opensAbove &&
     a.open.left === b.open.left &&
     a.open.top === b.open.top &&

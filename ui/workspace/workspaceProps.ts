@@ -2,6 +2,7 @@ import type { PlayheadTime } from '../lib/playheadTime';
 import type { ClickMode, Marker, Theme } from '../model/types';
 import type { BandGeometry } from './geometry';
 import type { TimeView } from './timeView';
+import type { FinePeaks } from '../music/finePeaks';
 import type { WorkspaceActions } from './workspaceActions';
 
 export interface WaveformWorkspaceProps {
@@ -10,6 +11,8 @@ export interface WaveformWorkspaceProps {
   playhead: PlayheadTime;
   duration: number;
   peaks: readonly number[];
+  /** Peaks fine enough for the deepest zoom, once worked out; the envelope draws until then. */
+  finePeaks?: FinePeaks | null;
   markers: readonly Marker[];
   /** The span of the song the band shows; null shows the whole song. */
   view: TimeView | null;

@@ -28,8 +28,16 @@ afterEach(async () => {
 const status = () => page.locator('.top-bar__status-rail .status-rail__text').first().textContent();
 const cards = () => page.locator('.marker-callout');
 const editor = () => page.locator('.marker-callout__editor');
+/** The cues' times in time order, from their dots (a cue without room for a card has its dot). */
 const cueTimes = () =>
-  page.locator('.marker-callout__time').evaluateAll((els) => els.map((el) => el.textContent));
+  page
+    .locator('.marker-anchor')
+    .evaluateAll((els) =>
+      els.map((el) => el.getAttribute('aria-label')!.replace('Move cue near ', '')),
+    );
+/** The number of cues on the board: each has its connector and dot drawn. */
+const cueCount = () =>
+  page.locator('.workspace__connectors').evaluate((el) => Number(el.getAttribute('data-cues')));
 const selectedTime = () =>
   page.locator('.marker-callout.is-selected .marker-callout__time').textContent();
 
@@ -73,7 +81,7 @@ describe('M during playback', () => {
       await page.waitForTimeout(250);
       await page.keyboard.press('m');
     }
-    await expect.poll(() => cards().count()).toBe(10);
+    await expect.poll(cueCount).toBe(10);
     await expect(page.locator('.transport__play').textContent()).resolves.toBe('Pause');
     await expect(editor().count()).resolves.toBe(0);
     const heard = await page.evaluate(() => (window as unknown as { heard: number[] }).heard);

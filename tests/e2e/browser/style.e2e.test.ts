@@ -508,7 +508,8 @@ describe('work area and note cards', () => {
   test('cards and dots have the corners, sizes and insides the board reckons with', async () => {
     await withPage(async (page) => {
       await openStoryboard(page, 'contrast');
-      const cards = await page.$$eval('.marker-callout', (all) =>
+      // Chips are pills of their own, never drawn as a bare frame: the cards are the others.
+      const cards = await page.$$eval('.marker-callout:not(.is-chip)', (all) =>
         all.map((card) => {
           const frame = card.querySelector('.marker-callout__frame')!;
           const [outer, inner] = [card, frame].map((e) => e.getBoundingClientRect().toJSON());
@@ -532,24 +533,26 @@ describe('work area and note cards', () => {
       }
       // Everything a card draws inside its frame (collapsed, draft and resized cards among
       // them) lies within the inside the board reckons with when it draws a card as a bare frame.
-      const insides = await page.$$eval('.marker-callout__frame', (frames) =>
-        frames.map((frame) => {
-          const box = frame.getBoundingClientRect();
-          const range = document.createRange();
-          range.selectNodeContents(frame);
-          const drawn = [
-            ...[...frame.querySelectorAll('*')].map((e) => e.getBoundingClientRect()),
-            ...range.getClientRects(),
-          ].filter((r) => r.width > 0 && r.height > 0);
-          return {
-            collapsed: frame.parentElement!.matches('.is-collapsed'),
-            draft: frame.querySelector('.marker-callout__badge') !== null,
-            left: Math.min(...drawn.map((r) => r.left)) - box.left,
-            top: Math.min(...drawn.map((r) => r.top)) - box.top,
-            right: box.right - Math.max(...drawn.map((r) => r.right)),
-            bottom: box.bottom - Math.max(...drawn.map((r) => r.bottom)),
-          };
-        }),
+      const insides = await page.$$eval(
+        '.marker-callout:not(.is-chip) > .marker-callout__frame',
+        (frames) =>
+          frames.map((frame) => {
+            const box = frame.getBoundingClientRect();
+            const range = document.createRange();
+            range.selectNodeContents(frame);
+            const drawn = [
+              ...[...frame.querySelectorAll('*')].map((e) => e.getBoundingClientRect()),
+              ...range.getClientRects(),
+            ].filter((r) => r.width > 0 && r.height > 0);
+            return {
+              collapsed: frame.parentElement!.matches('.is-collapsed'),
+              draft: frame.querySelector('.marker-callout__badge') !== null,
+              left: Math.min(...drawn.map((r) => r.left)) - box.left,
+              top: Math.min(...drawn.map((r) => r.top)) - box.top,
+              right: box.right - Math.max(...drawn.map((r) => r.right)),
+              bottom: box.bottom - Math.max(...drawn.map((r) => r.bottom)),
+            };
+          }),
       );
       expect(insides.some((card) => card.collapsed)).toBe(true);
       expect(insides.some((card) => card.draft)).toBe(true);
@@ -663,10 +666,16 @@ describe('work area and note cards', () => {
           bar: document.querySelector('.top-bar')!.getBoundingClientRect().bottom,
           area: document.querySelector('.workspace')!.getBoundingClientRect().toJSON() as DOMRect,
           footer: document.querySelector('.workspace__footer')!.getBoundingClientRect().bottom,
+          overview: document
+            .querySelector('.workspace-overview')!
+            .getBoundingClientRect()
+            .toJSON() as DOMRect,
         }));
         expect(fit.scroll).toBe(height);
         expect(fit.area.top).toBeGreaterThan(fit.bar);
-        expect(fit.area.bottom).toBeCloseTo(height - 16, 0);
+        // The overview strip lies below the area, at the window's bottom padding.
+        expect(fit.overview.bottom).toBeCloseTo(height - 16, 0);
+        expect(fit.area.bottom).toBeLessThan(fit.overview.top);
         expect(fit.footer).toBeLessThan(fit.area.bottom);
       },
       { width, height },

@@ -342,7 +342,11 @@ describe('moving and resizing cards', () => {
     const [left, top] = await cardBox(card);
     const handle = card.locator('.marker-callout__resize-handle');
     await drag(await center(handle), { x: 0, y: 0 });
-    await expect.poll(() => cardBox(card)).toEqual([left, top, 176, 104]);
+    await expect.poll(async () => (await cardBox(card)).slice(2)).toEqual([176, 104]);
+    // A card that grows towards the band is lifted to stay clear of it.
+    const [shrunkLeft, shrunkTop] = await cardBox(card);
+    expect(shrunkLeft).toBe(left);
+    expect(shrunkTop).toBeLessThanOrEqual(top!);
     const from = await center(handle);
     await drag(from, { x: from.x + 120, y: from.y + 60 });
     const [, , width, height] = await cardBox(card);
