@@ -540,9 +540,18 @@ describe('work area and note cards', () => {
             const box = frame.getBoundingClientRect();
             const range = document.createRange();
             range.selectNodeContents(frame);
+            // Text a resized card's note scrolls out of its preview is not drawn: it counts
+            // up to the preview's edge.
+            const preview = frame
+              .querySelector('.marker-callout__preview')
+              ?.getBoundingClientRect();
+            const shown = (r: DOMRect) =>
+              preview !== undefined && r.top >= preview.top && r.bottom > preview.bottom
+                ? new DOMRect(r.left, r.top, r.width, Math.max(0, preview.bottom - r.top))
+                : r;
             const drawn = [
               ...[...frame.querySelectorAll('*')].map((e) => e.getBoundingClientRect()),
-              ...range.getClientRects(),
+              ...[...range.getClientRects()].map(shown),
             ].filter((r) => r.width > 0 && r.height > 0);
             return {
               collapsed: frame.parentElement!.matches('.is-collapsed'),
