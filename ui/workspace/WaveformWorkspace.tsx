@@ -82,6 +82,11 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     span: 0,
     layouts: [],
   });
+  // Who stays full when room is short is read when the board is laid out (after a change of the
+  // notes, the size or the span), never followed: the selection opens its card over the others,
+  // and the cards do not move with the playhead as it plays.
+  const { selectedMarkerId } = props;
+  const playheadTime = props.playhead;
   const layouts = useMemo(() => {
     const next = layoutCallouts({
       width: W,
@@ -93,6 +98,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       view,
       reserved,
       previous: previous.current,
+      priority: { selectedId: selectedMarkerId, focusTime: playheadTime.get() },
     });
     return reuseUnchangedLayouts(previous.current.layouts, next);
   }, [markers, W, H, band, duration, view, reserved]);

@@ -250,3 +250,40 @@ describe('the visible span', () => {
     expect(layouts.map((l) => [l.id, l.x])).toEqual([['in', 200]]);
   });
 });
+
+describe('who stays full when room is short', () => {
+  // A crowded stretch: 40 notes half a second apart.
+  const markers = Array.from({ length: 40 }, (_, i) =>
+    note(`n${i}`, 100 + i * 0.5, { note: i === 5 ? 'a much longer note than the others' : 'shot' }),
+  );
+  const forms = (priority?: CalloutLayoutInput['priority']) =>
+    new Map(
+      layoutCallouts(input(1200, 800, 240, markers, { priority })).map((l) => [l.id, l.form]),
+    );
+
+  it('is the selected note, then the notes nearest the playhead', () => {
+    const byTime = forms();
+    expect(byTime.get('n0')).toBe('card');
+    expect(byTime.get('n39')).not.toBe('card');
+    const nearEnd = forms({ selectedId: 'n20', focusTime: 120 });
+    expect(nearEnd.get('n20')).toBe('card');
+    expect(nearEnd.get('n39')).toBe('card');
+    expect(nearEnd.get('n0')).not.toBe('card');
+  });
+
+  it('then the longest notes, among those as near', () => {
+    // Room for four cards at one time (two rows, either side of the dot): five notes there.
+    const five = [...'abcd'].map((id) => note(id, 50));
+    five.push(note('e', 50, { note: 'the longest of them all' }));
+    const formsOf = (priority?: CalloutLayoutInput['priority']) =>
+      layoutCallouts(input(1200, 420, 100, five, { priority })).map((l) => l.form);
+    expect(formsOf()).toEqual(['card', 'card', 'card', 'card', 'chip']);
+    expect(formsOf({ selectedId: null, focusTime: 0 })).toEqual([
+      'card',
+      'card',
+      'card',
+      'chip',
+      'card',
+    ]);
+  });
+});

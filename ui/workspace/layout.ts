@@ -72,6 +72,15 @@ export interface CalloutLayoutInput {
    * import moves only the cards it must. A zoom lays the board out afresh.
    */
   previous?: PreviousLayout;
+  /** Who stays full when room is short; in time order when absent. */
+  priority?: RoomPriority;
+}
+
+/** What decides who stays full when room is short. */
+export interface RoomPriority {
+  selectedId: string | null;
+  /** The playhead's time when the board was laid out. */
+  focusTime: number;
 }
 
 export interface PreviousLayout {
@@ -214,6 +223,24 @@ function finish(
   };
 }
 
+/**
+ * Who stays full when room is short, first to last: the selected note, then the notes nearest
+ * the playhead, then the longest notes (a short note loses least as a chip); equal ones in
+ * time order.
+ */
+function rankForRoom(cues: readonly Cue[], priority: RoomPriority | undefined): Cue[] {
+  if (priority === undefined) return [...cues];
+  const { selectedId, focusTime } = priority;
+  const length = new Map(cues.map((c) => [c, trimmedLength(c.marker.note)]));
+  return [...cues].sort((a, b) => {
+    const selected = Number(b.marker.id === selectedId) - Number(a.marker.id === selectedId);
+    if (selected !== 0) return selected;
+    const near = Math.abs(a.marker.time - focusTime) - Math.abs(b.marker.time - focusTime);
+    if (near !== 0) return near;
+    return length.get(b)! - length.get(a)!;
+  });
+}
+
 interface Cue {
   marker: CalloutMarker;
   x: number;
@@ -233,10 +260,12 @@ interface Cue {
  * 3. Then, in time order, the cards and then the chips that fit where they were before this
  *    change (an area of the same size showing a span as long; the place follows the dot when
  *    the view scrolls).
- * 4. The other cards, in time order, as full cards: at their lane place, else at the clear
- *    place nearest the band straight above or below it, else the same beside the other side
- *    of the dot.
- * 5. Those without room become chips, nearest the band, over their dot where room allows.
+ * 4. The other cards as full cards, in the order of `priority` (the selected note, the notes
+ *    nearest the playhead, the longest; time order without it): at their lane place when it is
+ *    clear, else at the clear place nearest the band straight above or below it, beside the
+ *    other side of the dot, or over it.
+ * 5. Those without room become chips in the same order, nearest the band, over their dot
+ *    where room allows.
  * 6. Those without room for a chip show their dot alone.
  * So a lane place that overlaps nothing is kept exactly, and the selected, hovered or edited
  * card, whatever its form, opens whole above the others (the view draws its `open` box).
@@ -349,27 +378,31 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
       if (box !== null) take(c, form, box);
     }
   }
-  // 4. The other full cards.
-  for (const c of automatic) {
-    if (c.placed !== null) continue;
-    let box = clearAt(c.start) ? c.start : null;
-    if (box === null) {
-      const { width } = c.size;
-      const here = byBand(c.start.left, c.size);
-      // Beside the other side of the dot, or over it, only when clearly nearer the band.
-      const onRight = c.start.left + width / 2 >= c.x;
-      for (const left of [onRight ? c.x - width - DOT_GAP : c.x + DOT_GAP, c.x - width / 2]) {
-        const at = clampLeft(left, width);
-        if (at === c.start.left) continue;
-        const there = byBand(at, c.size);
-        if (there !== null && (box === null || fromBand(there) < fromBand(box))) box = there;
-      }
-      if (here !== null && (box === null || fromBand(here) <= fromBand(box) + 40)) box = here;
+  // 4. The other full cards, first come first served in the order of who stays full when room
+  // is short: at the lane place when it is clear, else searched for.
+  const ranked = rankForRoom(cues, input.priority);
+  for (const c of ranked) {
+    if (c.placed !== null || c.marker.bubblePosition) continue;
+    if (clearAt(c.start)) {
+      take(c, 'card', c.start);
+      continue;
     }
+    const { width } = c.size;
+    const here = byBand(c.start.left, c.size);
+    // Beside the other side of the dot, or over it, only when clearly nearer the band.
+    let box: Box | null = null;
+    const onRight = c.start.left + width / 2 >= c.x;
+    for (const left of [onRight ? c.x - width - DOT_GAP : c.x + DOT_GAP, c.x - width / 2]) {
+      const at = clampLeft(left, width);
+      if (at === c.start.left) continue;
+      const there = byBand(at, c.size);
+      if (there !== null && (box === null || fromBand(there) < fromBand(box))) box = there;
+    }
+    if (here !== null && (box === null || fromBand(here) <= fromBand(box) + 40)) box = here;
     if (box !== null) take(c, 'card', box);
   }
   // 5. Chips for those without room, then 6. dots.
-  for (const c of cues) {
+  for (const c of ranked) {
     if (c.placed !== null) continue;
     const size = chipSize(c.marker.note);
     let box: Box | null = null;
