@@ -10,6 +10,10 @@ export const BOARD_KEYS: readonly (readonly [string, string])[] = [
   ['Ctrl+Z', 'Undo'],
   ['Shift+Ctrl+Z, Ctrl+Y', 'Redo'],
   ['Space', 'Play or pause'],
+  ['Ctrl+wheel, Ctrl+= / Ctrl+−', 'Zoom in / out'],
+  ['Shift+wheel', 'Scroll the song'],
+  ['Ctrl+0', 'Show the whole song'],
+  ['L', 'Show or hide the Notes list'],
 ];
 
 /** Presses on the Keys button and panel are theirs, never a press on the waveform. */

@@ -88,6 +88,11 @@ export class BoxField {
     return found;
   }
 
+  /** How many boxes have been taken: a question asked again at the same count meets the same. */
+  get taken(): number {
+    return this.boxes.length;
+  }
+
   /** Whether `box` lies clear of every box taken. */
   isFree(box: Box): boolean {
     if (![box.left, box.top, box.width, box.height].every(Number.isFinite)) return false;

@@ -147,6 +147,11 @@ export function chipSize(note: string) {
   return { width: clamp(52 + 12 * compactLabel(note).length, 96, 156), height: CHIP_HEIGHT };
 }
 
+interface Size {
+  width: number;
+  height: number;
+}
+
 interface Placed {
   form: CardForm;
   box: Box;
@@ -346,6 +351,21 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
     const box = { left: clampLeft(c.x + hint.offset, size.width), top: hint.top, ...size };
     return clearAt(box) ? box : null;
   };
+  /** Of the clear places nearest the band straight above or below these left edges, the one
+   * nearest the band, or the one nearest the dot across. */
+  const bestOf = (size: Size, lefts: number[], worse: (a: Box, b: Box) => boolean) => {
+    let best: Box | null = null;
+    for (const left of lefts) {
+      const found = byBand(clampLeft(left, size.width), size);
+      if (found !== null && (best === null || worse(best, found))) best = found;
+    }
+    return best;
+  };
+  const nearestBand = (size: Size, lefts: number[]) =>
+    bestOf(size, lefts, (best, found) => fromBand(found) < fromBand(best));
+  const across = (c: Cue, box: Box) => Math.abs(box.left + box.width / 2 - c.x);
+  const nearestDot = (c: Cue, size: Size, lefts: number[]) =>
+    bestOf(size, lefts, (best, found) => across(c, found) < across(c, best));
   /** Distance from the band of a box above or below it. */
   const fromBand = (box: Box) =>
     box.top + box.height <= bandTop ? bandTop - (box.top + box.height) : box.top - bandBottom;
@@ -380,7 +400,10 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   }
   // 4. The other full cards, first come first served in the order of who stays full when room
   // is short: at the lane place when it is clear, else searched for.
+  // A card of a size that found no room from a lane place finds none from the same pixel either
+  // while nothing has been taken since (as for chips below).
   const ranked = rankForRoom(cues, input.priority);
+  const noCardRoom = new Map<string, number>();
   for (const c of ranked) {
     if (c.placed !== null || c.marker.bubblePosition) continue;
     if (clearAt(c.start)) {
@@ -388,33 +411,45 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
       continue;
     }
     const { width } = c.size;
+    const pixel = `${Math.round(c.x)} ${Math.round(c.start.left)} ${width} ${c.size.height}`;
+    if (noCardRoom.get(pixel) === field.taken) continue;
     const here = byBand(c.start.left, c.size);
     // Beside the other side of the dot, or over it, only when clearly nearer the band.
-    let box: Box | null = null;
     const onRight = c.start.left + width / 2 >= c.x;
-    for (const left of [onRight ? c.x - width - DOT_GAP : c.x + DOT_GAP, c.x - width / 2]) {
-      const at = clampLeft(left, width);
-      if (at === c.start.left) continue;
-      const there = byBand(at, c.size);
-      if (there !== null && (box === null || fromBand(there) < fromBand(box))) box = there;
-    }
+    let box = nearestBand(c.size, [
+      onRight ? c.x - width - DOT_GAP : c.x + DOT_GAP,
+      c.x - width / 2,
+    ]);
     if (here !== null && (box === null || fromBand(here) <= fromBand(box) + 40)) box = here;
     if (box !== null) take(c, 'card', box);
+    else noCardRoom.set(pixel, field.taken);
   }
-  // 5. Chips for those without room, then 6. dots.
+  // 5. Chips for those without room, then 6. dots. A chip of a width that found no room around a
+  // dot finds none within the same pixel either while nothing has been taken since: on a board of
+  // thousands of notes most cues lie a fraction of a pixel from a dot that is full already.
+  const noRoom = new Map<string, number>();
   for (const c of ranked) {
     if (c.placed !== null) continue;
     const size = chipSize(c.marker.note);
-    let box: Box | null = null;
     const w = size.width;
-    // Over the dot first, then beside it, up to a chip and a half away on its connector.
-    const lefts = [c.x - w / 2, c.x - CHIP_END, c.x - w + CHIP_END, c.x + 20, c.x - w - 20];
-    for (const left of [...lefts, c.x + w / 2 + 20, c.x - 1.5 * w - 20]) {
-      const found = byBand(clampLeft(left, size.width), size);
-      if (found !== null && (box === null || fromBand(found) < fromBand(box))) box = found;
+    const pixel = `${Math.round(c.x)} ${w}`;
+    if (noRoom.get(pixel) === field.taken) {
+      c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+      continue;
     }
-    if (box !== null) take(c, 'chip', box);
-    else c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+    // Over the dot, else beside it, else up to two and a half chips away on its connector.
+    const near = [c.x - w / 2, c.x - CHIP_END, c.x - w + CHIP_END, c.x + 20, c.x - w - 20];
+    const further = [1, 2, 3, 4].flatMap((k) => [
+      c.x + 20 + (k * w) / 2,
+      c.x - w - 20 - (k * w) / 2,
+    ]);
+    const box = nearestBand(size, near) ?? nearestDot(c, size, further);
+    if (box !== null) {
+      take(c, 'chip', box);
+      continue;
+    }
+    noRoom.set(pixel, field.taken);
+    c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
   }
 
   return cues.map((c) => {
