@@ -166,6 +166,8 @@ describe('a board without overlaps', () => {
     expect(chip.open.height).toBe(100);
     if (chip.opensAbove) expect(chip.open.top + 100).toBe(chip.bubbleTop + CHIP_HEIGHT);
     else expect(chip.open.top).toBe(chip.bubbleTop);
+    // Over the chip: the pointer that rests on a chip rests on its opened card.
+    expect(chip.open.left).toBe(chip.bubbleLeft);
     // A dot draws no connector: it bends at the dot itself.
     const dot = layouts.at(-1)!;
     expect([dot.connectorX, dot.connectorY, dot.bubbleWidth]).toEqual([dot.x, dot.dotY, 0]);

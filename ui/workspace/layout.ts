@@ -457,12 +457,16 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
     return finish(c.marker, c.x, dotY, placed, openBox(c, placed), bandTop);
   });
 
-  /** Where a chip's or a dot's full card opens: on the chip's side, from its edge outwards. */
+  /**
+   * Where a chip's or a dot's full card opens: over the chip, from its edge nearest the band
+   * outwards; for a dot, beside it on the side with more room.
+   */
   function openBox(c: Cue, placed: Placed): Box {
     if (placed.form === 'card') return placed.box;
     const { width, height } = c.size;
-    const left = clampLeft(c.start.left, width);
     const box = placed.box;
+    // A chip's card opens over the chip, so a pointer resting on the chip stays on its card.
+    const left = clampLeft(placed.form === 'chip' ? box.left : c.start.left, width);
     const above =
       placed.form === 'chip'
         ? box.top + box.height <= bandTop
