@@ -476,3 +476,46 @@ describe('nuke', () => {
     expect(revoked).toEqual(['blob:url-1']);
   });
 });
+
+describe('the view while the song plays', () => {
+  const song = (s: AppState): AppState => ({
+    ...s,
+    loadedAudio: {
+      duration: 240,
+      fileName: 'song.wav',
+      fileSize: 1,
+      objectUrl: 'blob:song',
+      peaks: [],
+      sourceBlob: new Blob(),
+    },
+    markers: [{ id: 'far', time: 200, note: 'Far', tone: 'neutral', isDraft: false, createdAt: 0 }],
+  });
+
+  test('turns the page as the playhead leaves it, until a scroll by hand, and again from the next play', () => {
+    const { controller, state } = setup(song(initialState('contrast', 'quick', false)));
+    controller.onAreaWidth(1000);
+    controller.store.update((s) => ({ ...s, view: { start: 0, span: 20 }, isPlaying: true }));
+    controller.store.update((s) => ({ ...s, currentTime: 10 }));
+    expect(state().view).toEqual({ start: 0, span: 20 });
+    controller.store.update((s) => ({ ...s, currentTime: 20.5 }));
+    expect(state().view!.start).toBeCloseTo(20.1, 9);
+    controller.onScrollView(-10);
+    controller.store.update((s) => ({ ...s, currentTime: 45 }));
+    expect(state().view!.start).toBeCloseTo(10.1, 9);
+    // Paused and played again: following once more, from the playhead where it is.
+    controller.store.update((s) => ({ ...s, isPlaying: false }));
+    controller.store.update((s) => ({ ...s, isPlaying: true }));
+    expect(state().view!.start).toBeCloseTo(44.6, 9);
+    controller.store.update((s) => ({ ...s, currentTime: 46 }));
+    expect(state().view!.start).toBeCloseTo(44.6, 9);
+  });
+
+  test('brings a cue selected off the span on screen into view, and zooms around the playhead', () => {
+    const { controller, state } = setup(song(initialState('contrast', 'quick', false)));
+    controller.onAreaWidth(1000);
+    controller.onZoomStep(true);
+    expect(state().view).toEqual({ start: 0, span: 120 });
+    controller.onSelectMarker('far');
+    expect(state().view).toEqual({ start: 120, span: 120 });
+  });
+});

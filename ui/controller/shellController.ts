@@ -341,11 +341,12 @@ export class ShellController implements WorkspaceActions {
     this.store.update(viewOps.showWholeSong);
   };
 
-  /** Zoom keys act around the playhead. */
-  private zoomAroundPlayhead(factor: number): void {
+  /** The zoom keys and buttons act around the playhead (while it is in view). */
+  readonly onZoomStep = (zoomIn: boolean): void => {
     const time = this.playback.playerTime();
-    this.store.update((s) => viewOps.zoomAround(s, factor, time, this.areaWidth));
-  }
+    const factor = zoomIn ? viewOps.ZOOM_STEP : 1 / viewOps.ZOOM_STEP;
+    this.store.update((s) => viewOps.zoomStep(s, factor, time, this.areaWidth));
+  };
 
   readonly onWorkspaceBackgroundPress = (): void => {
     this.history.seal();
@@ -433,7 +434,7 @@ export class ShellController implements WorkspaceActions {
       return;
     }
     if (command === 'zoomIn' || command === 'zoomOut') {
-      this.zoomAroundPlayhead(command === 'zoomIn' ? viewOps.ZOOM_STEP : 1 / viewOps.ZOOM_STEP);
+      this.onZoomStep(command === 'zoomIn');
       return;
     }
     if (command === 'wholeSong') {

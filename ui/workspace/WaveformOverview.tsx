@@ -6,7 +6,7 @@ import { memo } from '../lib/memo';
 import { screenPixelRatio } from '../lib/pixelRatio';
 import type { Marker, Theme } from '../model/types';
 import { toneColorsFor } from '../style/tones';
-import { isWholeSong, ZOOM_STEP, type TimeView } from './timeView';
+import { isWholeSong, type TimeView } from './timeView';
 import { useAreaSize } from './useAreaSize';
 import type { WorkspaceActions } from './workspaceActions';
 
@@ -17,7 +17,7 @@ interface WaveformOverviewProps {
   view: TimeView;
   playhead: PlayheadTime;
   theme: Theme;
-  actions: Pick<WorkspaceActions, 'onShowAround' | 'onZoomView' | 'onShowWholeSong'>;
+  actions: Pick<WorkspaceActions, 'onShowAround' | 'onZoomStep' | 'onShowWholeSong'>;
 }
 
 interface StripPictureProps {
@@ -94,7 +94,8 @@ function StripPlayhead(props: { playhead: PlayheadTime; duration: number; width:
 /**
  * The overview below the band: the whole song's waveform with every cue as a tick in its tone,
  * the part on screen as a frame, and the playhead. A press or a drag in it moves the view there;
- * the buttons beside it zoom out, zoom in around the view's middle and show the whole song.
+ * the buttons beside it zoom out and in around the playhead (the view's middle when it is out
+ * of view) and show the whole song.
  */
 export function WaveformOverview(props: WaveformOverviewProps) {
   const { duration, view } = props;
@@ -141,7 +142,7 @@ export function WaveformOverview(props: WaveformOverviewProps) {
         class="workspace-overview__button"
         aria-label="Zoom out"
         disabled={whole}
-        onClick={() => props.actions.onZoomView(1 / ZOOM_STEP, middle)}
+        onClick={() => props.actions.onZoomStep(false)}
       >
         −
       </button>
@@ -176,7 +177,7 @@ export function WaveformOverview(props: WaveformOverviewProps) {
         type="button"
         class="workspace-overview__button"
         aria-label="Zoom in"
-        onClick={() => props.actions.onZoomView(ZOOM_STEP, middle)}
+        onClick={() => props.actions.onZoomStep(true)}
       >
         +
       </button>

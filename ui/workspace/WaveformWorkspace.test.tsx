@@ -75,6 +75,7 @@ function setup({ currentTime = 0, ...extra }: SetupProps = {}, W = 1200, H = 800
       onSeek: record('seek'),
       onAreaWidth: () => undefined,
       onZoomView: record('zoom'),
+      onZoomStep: record('zoomStep'),
       onScrollView: record('scroll'),
       onShowAround: record('showAround'),
       onShowWholeSong: record('wholeSong'),

@@ -26,6 +26,8 @@ export interface WorkspaceActions {
   onAreaWidth(width: number): void;
   /** Zooms by `factor` (above 1 zooms in) around the song time `anchor`. */
   onZoomView(factor: number, anchor: number): void;
+  /** One step in (true) or out, around the playhead while it is in view ("+", "−", the keys). */
+  onZoomStep(zoomIn: boolean): void;
   /** Scrolls the view by hand by `seconds` (negative: earlier). */
   onScrollView(seconds: number): void;
   /** Moves the view by hand so that it is centred on a song time (the overview). */

@@ -8,6 +8,7 @@ import {
   showAround,
   showWholeSong,
   zoomAround,
+  zoomStep,
 } from './view';
 
 const W = 1000;
@@ -68,5 +69,13 @@ describe('the view in the state', () => {
     expect(revealTime(zoomed, 10, W)).toBe(zoomed);
     expect(revealTime(zoomed, 100, W).view).toEqual({ start: 90, span: 20 });
     expect(revealTime(loaded(), 100, W).view).toBeNull();
+  });
+});
+
+describe('zoom steps', () => {
+  it('act around the playhead while it is in view, else around the middle of the view', () => {
+    const zoomed = { ...loaded(), view: { start: 100, span: 40 } };
+    expect(zoomStep(zoomed, 2, 110, W).view).toEqual({ start: 105, span: 20 });
+    expect(zoomStep(zoomed, 2, 10, W).view).toEqual({ start: 110, span: 20 });
   });
 });

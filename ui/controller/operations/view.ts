@@ -41,6 +41,16 @@ export function zoomAround(state: AppState, factor: number, anchor: number, widt
   return withView(state, zoomView(currentView(state), factor, anchor, duration, width));
 }
 
+/**
+ * A zoom step of the keys and the "+" and "−" buttons: around the playhead while it is in view,
+ * else around the middle of the view.
+ */
+export function zoomStep(state: AppState, factor: number, playhead: number, width: number) {
+  const view = currentView(state);
+  const inView = playhead >= view.start && playhead <= view.start + view.span;
+  return zoomAround(state, factor, inView ? playhead : view.start + view.span / 2, width);
+}
+
 /** Scrolls by `seconds` by hand, which stops the view following the playhead until the next play. */
 export function scrollBy(state: AppState, seconds: number, width: number): AppState {
   const duration = durationOf(state);
