@@ -1,5 +1,6 @@
 import type { ComponentChildren } from 'preact';
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { bandGeometry } from '../workspace/geometry';
 import { NotesPanel } from './NotesPanel';
 import type { NotesPanelProps } from './notesPanelProps';
@@ -39,12 +40,23 @@ export interface NotesBoardProps {
  * The row under the top bar: the work area and, while shown, the Notes list. In a wide window
  * the list is a column beside the area, which narrows; in a narrow one it lies over the area's
  * lower lanes (the style sheet chooses; the insets it would take there are set here, from the
- * work area's box as laid out).
+ * work area's box as laid out). A list opened beside the area first lies over the area's right
+ * edge for one frame, and the area narrows in the next: the list shows at once, and laying out
+ * a board of many cards again at its new width comes after.
  */
 export function NotesBoard(props: NotesBoardProps) {
   const ref = useRef<HTMLDivElement>(null);
   const [insets, setInsets] = useState({ top: 0, bottom: 0 });
   const open = props.panel !== null;
+  // Whether the area has made room for the list; a list open from the start has it at once.
+  const [roomMade, setRoomMade] = useState(open);
+  useLayoutEffect(() => {
+    if (!open) {
+      setRoomMade(false);
+      return undefined;
+    }
+    return afterFrameDrawn(() => setRoomMade(true));
+  }, [open]);
 
   useLayoutEffect(() => {
     const board = ref.current;
@@ -69,7 +81,7 @@ export function NotesBoard(props: NotesBoardProps) {
   return (
     <div
       ref={ref}
-      class={`notes-board${open ? ' is-list-open' : ''}`}
+      class={`notes-board${open ? ' is-list-open' : ''}${open && !roomMade ? ' is-list-arriving' : ''}`}
       style={{
         '--notes-overlay-top': `${insets.top}px`,
         '--notes-overlay-bottom': `${insets.bottom}px`,

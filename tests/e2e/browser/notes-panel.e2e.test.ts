@@ -30,6 +30,20 @@ async function open(viewport = { width: 1600, height: 960 }) {
 }
 
 const panel = () => page.locator('.notes-panel');
+
+/**
+ * L, then until the work area has made room for the list (a frame after the list shows) and its
+ * band is drawn at the area's new width.
+ */
+async function openList() {
+  await page.keyboard.press('l');
+  await page.locator('.notes-board.is-list-open:not(.is-list-arriving)').waitFor();
+  await page.waitForFunction(() => {
+    const area = document.querySelector('.workspace')!;
+    const band = document.querySelector('.workspace__svg > rect')!;
+    return Math.abs(band.getBoundingClientRect().width - area.clientWidth) < 1;
+  });
+}
 const rows = () => page.locator('.notes-panel__row');
 const row = (time: string) => rows().filter({ hasText: time });
 const rowEditor = () => page.locator('.notes-panel__editor');
@@ -52,8 +66,7 @@ describe('the list at the default window size', () => {
   test('L opens it beside the board; select, edit in place, delete and undo', async () => {
     await open();
     await expect(panel().count()).resolves.toBe(0);
-    await page.keyboard.press('l');
-    await panel().waitFor();
+    await openList();
     await expect(page.locator('.notes-panel__title').textContent()).resolves.toBe('Notes');
     await expect(rowTexts()).resolves.toEqual(NOTES.map((n) => n.note));
 
@@ -140,8 +153,7 @@ describe('the list at the default window size', () => {
 
   test('while playing, the cue the playhead has passed last is marked', async () => {
     await open();
-    await page.keyboard.press('l');
-    await panel().waitFor();
+    await openList();
     const current = () =>
       page.locator('.notes-panel__row.is-current .notes-panel__time').allTextContents();
     await expect(current()).resolves.toEqual([]);
@@ -161,8 +173,7 @@ describe('the list at the minimum window size', () => {
   test('lies over the lower lanes, never the band, and L toggles it', async () => {
     await open({ width: 1180, height: 720 });
     const widthBefore = (await box('.workspace')).width;
-    await page.keyboard.press('l');
-    await panel().waitFor();
+    await openList();
     const list = await box('.notes-panel');
     const area = await box('.workspace');
     const band = await box('.workspace__svg > rect');
