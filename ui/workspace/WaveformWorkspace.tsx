@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { formatClock } from '../lib/clock';
+import type { Marker } from '../model/types';
 import { screenPixelRatio } from '../lib/pixelRatio';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
@@ -16,7 +17,7 @@ import { useReservedBoxes } from './useReservedBoxes';
 import { useViewGestures } from './useViewGestures';
 import { WaveformOverview } from './WaveformOverview';
 import { mountedLayouts } from './mountedLayouts';
-import { reuseUnchangedLayouts } from './stableLayouts';
+import { reuseUnchangedLayouts, sameGeometry } from './stableLayouts';
 import { useAnchorDrag } from './useAnchorDrag';
 import { useAreaSize } from './useAreaSize';
 import { useRevealedCount } from './useRevealedCount';
@@ -87,7 +88,19 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   // and the cards do not move with the playhead as it plays.
   const { selectedMarkerId } = props;
   const playheadTime = props.playhead;
+  const laidOut = useRef<{ markers: readonly Marker[]; inputs: readonly unknown[] } | null>(null);
   const layouts = useMemo(() => {
+    // Only the notes' texts changed, and no card or chip changes size: the same layout.
+    const inputs = [W, H, band, duration, view, reserved];
+    const last = laidOut.current;
+    laidOut.current = { markers, inputs };
+    if (
+      last !== null &&
+      inputs.every((input, i) => input === last.inputs[i]) &&
+      sameGeometry(last.markers, markers, W, H)
+    ) {
+      return previous.current.layouts;
+    }
     const next = layoutCallouts({
       width: W,
       height: H,

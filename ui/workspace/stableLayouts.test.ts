@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CalloutLayout } from './layout';
-import { reuseUnchangedLayouts } from './stableLayouts';
+import type { CalloutLayout, CalloutMarker } from './layout';
+import { reuseUnchangedLayouts, sameGeometry } from './stableLayouts';
 
 const at = (id: string, x: number): CalloutLayout => ({
   id,
@@ -47,5 +47,38 @@ describe('reusing unchanged layouts', () => {
   it('takes the new layouts as they are when there were none before', () => {
     const next = [at('a', 10)];
     expect(reuseUnchangedLayouts([], next)).toBe(next);
+  });
+});
+
+describe('the same geometry', () => {
+  const cue = (id: string, note: string, extra: Partial<CalloutMarker> = {}): CalloutMarker => ({
+    id,
+    time: 10,
+    note,
+    isDraft: false,
+    ...extra,
+  });
+  const long = 'Close on the hands as the drummer counts in, then the whole room';
+  const before = [cue('a', 'Wide shot'), cue('b', long)];
+
+  it.each([
+    [
+      'a keystroke that keeps the card and chip sizes',
+      [cue('a', 'Wide shot'), cue('b', `${long}s`)],
+      true,
+    ],
+    ['the same notes', before, true],
+    ['a note that grows its card', [cue('a', 'Wide shot'), cue('b', long.repeat(2))], false],
+    ['a chip label that changes width', [cue('a', 'Wid'), cue('b', long)], false],
+    ['a re-timed cue', [cue('a', 'Wide shot', { time: 11 }), before[1]!], false],
+    [
+      'a moved card',
+      [cue('a', 'Wide shot', { bubblePosition: { xRatio: 0.1, yRatio: 0.1 } }), before[1]!],
+      false,
+    ],
+    ['a collapsed card', [cue('a', 'Wide shot', { isCollapsed: true }), before[1]!], false],
+    ['a cue fewer', [before[0]!], false],
+  ])('%s', (_name, after, same) => {
+    expect(sameGeometry(before, after, 1200, 800)).toBe(same);
   });
 });

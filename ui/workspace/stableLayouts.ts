@@ -1,4 +1,4 @@
-import type { CalloutLayout } from './layout';
+import { cardSize, chipSize, type CalloutLayout, type CalloutMarker } from './layout';
 
 function sameLayout(a: CalloutLayout, b: CalloutLayout): boolean {
   return (
@@ -44,4 +44,46 @@ export function reuseUnchangedLayouts(
     return kept;
   });
   return changed ? reused : previous;
+}
+
+function sameStored<T extends object>(a: T | undefined, b: T | undefined): boolean {
+  if (a === b) return true;
+  if (a === undefined || b === undefined) return false;
+  return (Object.keys(a) as (keyof T)[]).every((key) => a[key] === b[key]);
+}
+
+/**
+ * Whether a board laid out for `before` is laid out alike for `after`: the same cues in the same
+ * order, each at the same time with the same stored place, and a card and a chip of the same
+ * sizes. A keystroke in a note that keeps its card's size changes none of that, and on a board of
+ * thousands of notes the layout is then not worked out again.
+ */
+export function sameGeometry(
+  before: readonly CalloutMarker[],
+  after: readonly CalloutMarker[],
+  width: number,
+  height: number,
+): boolean {
+  if (before.length !== after.length) return false;
+  for (let i = 0; i < after.length; i += 1) {
+    const a = before[i]!;
+    const b = after[i]!;
+    if (a === b) continue;
+    if (
+      a.id !== b.id ||
+      a.time !== b.time ||
+      a.isDraft !== b.isDraft ||
+      a.isCollapsed !== b.isCollapsed ||
+      !sameStored(a.bubblePosition, b.bubblePosition) ||
+      !sameStored(a.bubbleSize, b.bubbleSize)
+    ) {
+      return false;
+    }
+    if (a.note === b.note) continue;
+    const sizeA = cardSize(a, width, height);
+    const sizeB = cardSize(b, width, height);
+    if (sizeA.width !== sizeB.width || sizeA.height !== sizeB.height) return false;
+    if (chipSize(a.note).width !== chipSize(b.note).width) return false;
+  }
+  return true;
 }
