@@ -289,3 +289,15 @@ describe('who stays full when room is short', () => {
     ]);
   });
 });
+
+describe('a card being dragged', () => {
+  it('keeps its place over a card the user moved before, which makes way', () => {
+    const spot = { bubblePosition: { xRatio: 0.5, yRatio: 0.1 } };
+    const markers = [note('earlier', 10, spot), note('dragged', 20, spot)];
+    const [earlier, dragged] = layoutCallouts(
+      input(1200, 800, 100, markers, { priority: { selectedId: 'dragged', focusTime: 0 } }),
+    );
+    expect([dragged!.bubbleLeft, dragged!.bubbleTop]).toEqual([600, 80]);
+    expect(boxesOverlap(boxOf(earlier!), boxOf(dragged!))).toBe(false);
+  });
+});

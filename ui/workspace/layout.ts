@@ -260,8 +260,9 @@ interface Cue {
  *
  * 1. Each card first gets its lane place (`lanePlaces`) or, when the user moved it, its stored
  *    place, clamped to the margins.
- * 2. Cards the user moved are placed first, in time order: at their stored place when it is
- *    clear, else at the clear place nearest it straight above or below.
+ * 2. Cards the user moved are placed first, the selected one (a card being dragged) first and
+ *    the others in time order: at their stored place when it is clear, else at the clear place
+ *    nearest it straight above or below.
  * 3. Then, in time order, the cards and then the chips that fit where they were before this
  *    change (an area of the same size showing a span as long; the place follows the dot when
  *    the view scrolls).
@@ -379,9 +380,12 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
       bandTop,
     );
 
-  // 2. Cards the user moved.
-  for (const c of cues) {
-    if (!c.marker.bubblePosition) continue;
+  // 2. Cards the user moved, the selected one first: a card being dragged keeps its place, and
+  // another one the user moved before makes way for it.
+  const selectedId = input.priority?.selectedId ?? null;
+  const moved = cues.filter((c) => c.marker.bubblePosition);
+  moved.sort((a, b) => Number(b.marker.id === selectedId) - Number(a.marker.id === selectedId));
+  for (const c of moved) {
     const box = clearAt(c.start)
       ? c.start
       : nearest(c.start.left, c.size, c.start.top, c.start.top, c.start.top);
