@@ -19,6 +19,8 @@ interface CalloutCardsProps {
   theme: Theme;
   width: number;
   height: number;
+  /** The move across of the board laid out for an earlier span, while the view scrolls. */
+  shifted?: { transform: string } | undefined;
   /** The board's actions, the same object on every render. */
   actions: CardActions;
 }
@@ -31,7 +33,7 @@ interface CalloutCardsProps {
 export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps) {
   const byId = new Map(props.markers.map((m) => [m.id, m]));
   return (
-    <div class="workspace__cards">
+    <div class="workspace__cards" style={props.shifted}>
       {props.layouts.map((layout) => {
         const marker = byId.get(layout.id);
         if (marker === undefined) return null;

@@ -8,13 +8,15 @@ interface CueAnchorsProps {
   selectedMarkerId: string | null;
   blockedMarkerId: string | null;
   handlers: AnchorHandlers;
+  /** The move across of the board laid out for an earlier span, while the view scrolls. */
+  shifted?: { transform: string } | undefined;
 }
 
 /** One draggable button over each cue dot; it takes pointer drags only. */
 export const CueAnchors = memo(function CueAnchors(props: CueAnchorsProps) {
   const { handlers } = props;
   return (
-    <div class="workspace__anchors">
+    <div class="workspace__anchors" style={props.shifted}>
       {props.layouts.map((l) => {
         let classes = 'marker-anchor';
         if (l.id === props.selectedMarkerId) classes += ' is-selected';

@@ -13,6 +13,8 @@ interface CueConnectorCanvasProps {
   height: number;
   /** The colours are the theme's, read from the style sheet whenever it changes. */
   theme: Theme;
+  /** The move across of the board laid out for an earlier span, while the view scrolls. */
+  shifted?: { transform: string } | undefined;
 }
 
 /** What the canvas was last drawn with. */
@@ -92,11 +94,18 @@ export const CueConnectorCanvas = memo(function CueConnectorCanvas(props: CueCon
     pen.setTransform(1, 0, 0, 1, 0, 0);
     pen.clearRect(0, 0, pixelsWide, pixelsHigh);
     pen.setTransform(pixelsWide / width, 0, 0, pixelsHigh / height, 0, 0);
-    const style = getComputedStyle(canvas);
-    now.colours = {
-      line: style.getPropertyValue('--marker-line').trim(),
-      dot: style.getPropertyValue('--marker-dot').trim(),
-    };
+    // The colours change with the theme alone: read from the style sheet once per theme, since
+    // reading a computed style makes the engine work out the page's style and layout at once,
+    // on every frame of a scroll or zoom.
+    const known = before?.colours !== undefined && before.theme === theme ? before.colours : null;
+    if (known !== null) now.colours = known;
+    else {
+      const style = getComputedStyle(canvas);
+      now.colours = {
+        line: style.getPropertyValue('--marker-line').trim(),
+        dot: style.getPropertyValue('--marker-dot').trim(),
+      };
+    }
     drawConnectors(pen, layouts, selectedMarkerId, now.colours);
   }, [layouts, selectedMarkerId, width, height, ratio, theme]);
   return (
@@ -105,7 +114,11 @@ export const CueConnectorCanvas = memo(function CueConnectorCanvas(props: CueCon
       class="workspace__connectors"
       aria-hidden="true"
       data-cues={layouts.length}
-      style={width > 0 && height > 0 ? { width: `${width}px`, height: `${height}px` } : undefined}
+      style={
+        width > 0 && height > 0
+          ? { width: `${width}px`, height: `${height}px`, ...props.shifted }
+          : undefined
+      }
     />
   );
 });

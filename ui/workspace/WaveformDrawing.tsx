@@ -136,7 +136,7 @@ export function PlayheadLabel({ x, top, width, seconds }: PlayheadLabelProps) {
   const text = formatClock(seconds);
   return (
     <div
-      class="workspace__playhead-chip"
+      class={`workspace__playhead-chip${x < 0 || x > width ? ' is-outside' : ''}`}
       style={{
         top: `${top}px`,
         '--playhead-left': `${x}px`,

@@ -14,6 +14,7 @@ import { fitView, fullView, isWholeSong, xToTime } from './timeView';
 import { envelopeBars } from './viewBars';
 import { finePeakBars } from '../music/finePeaks';
 import { useReservedBoxes } from './useReservedBoxes';
+import { useBoardView } from './useBoardView';
 import { useViewGestures } from './useViewGestures';
 import { WaveformOverview } from './WaveformOverview';
 import { mountedLayouts } from './mountedLayouts';
@@ -55,6 +56,10 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   latest.current = { props, width: W, band, view };
   useEffect(() => props.actions.onAreaWidth(W), [props.actions, W]);
   useViewGestures(areaRef, latest);
+  // The span the cards are laid out for: the one on screen, or while a scroll or a zoom is under
+  // way the one before it (see useBoardView).
+  const board = useBoardView(view, W);
+  const laidOutView = board.laidOut;
 
   // The whole song from the envelope, as always; a zoomed span from the fine peaks when the song
   // has them, so bars of a few milliseconds each show the sound they stand for.
@@ -91,7 +96,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const laidOut = useRef<{ markers: readonly Marker[]; inputs: readonly unknown[] } | null>(null);
   const layouts = useMemo(() => {
     // Only the notes' texts changed, and no card or chip changes size: the same layout.
-    const inputs = [W, H, band, duration, view, reserved];
+    const inputs = [W, H, band, duration, laidOutView, reserved];
     const last = laidOut.current;
     laidOut.current = { markers, inputs };
     if (
@@ -108,14 +113,15 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       bandHeight: band.bandHeight,
       duration,
       markers,
-      view,
+      view: laidOutView,
       reserved,
       previous: previous.current,
       priority: { selectedId: selectedMarkerId, focusTime: playheadTime.get() },
     });
     return reuseUnchangedLayouts(previous.current.layouts, next);
-  }, [markers, W, H, band, duration, view, reserved]);
-  previous.current = { width: W, height: H, span: view.span, layouts };
+  }, [markers, W, H, band, duration, laidOutView, reserved]);
+  previous.current = { width: W, height: H, span: laidOutView.span, layouts };
+  const shifted = board.shift !== 0 ? { transform: `translateX(${board.shift}px)` } : undefined;
   // A board of many notes joins the area a share of cues per frame, from the top of the stack
   // down (the last in layout order first): the cards drawn over all others come first, and each
   // share is worked out and drawn on its own. The notes themselves, in the exports and the
@@ -208,7 +214,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     <section class="workspace-shell">
       <div
         ref={areaRef}
-        class={`workspace${blockedMarkerId !== null ? ' is-scrub-blocked' : ''}`}
+        class={`workspace${blockedMarkerId !== null ? ' is-scrub-blocked' : ''}${board.laidOut !== view ? (board.zooming ? ' is-board-zooming' : ' is-board-moving') : ''}`}
         data-view-start={view.start}
         data-view-span={view.span}
         onPointerDown={onAreaPointerDown}
@@ -226,6 +232,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           width={W}
           height={H}
           theme={props.theme}
+          shifted={shifted}
         />
         <MovingPlayheadLine playhead={props.playhead} view={view} width={W} band={band} />
         <CueAnchors
@@ -233,6 +240,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           selectedMarkerId={props.selectedMarkerId}
           blockedMarkerId={blockedMarkerId}
           handlers={handlers}
+          shifted={shifted}
         />
         <MovingPlayheadLabel playhead={props.playhead} view={view} width={W} band={band} />
         <CalloutCards
@@ -247,6 +255,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           theme={props.theme}
           width={W}
           height={H}
+          shifted={shifted}
           actions={props.actions}
         />
         <div class="workspace__footer">
