@@ -557,6 +557,25 @@ describe('cards', () => {
     expect(shown().slice(5)).toEqual(['chip f s...', 'g shot']);
   });
 
+  it('opens the card of a note shown by its dot alone while a mouse pointer rests on the dot', () => {
+    // 120 notes at one time: the room around their dot holds some as cards and chips.
+    // Notes of one length: the earliest keep the room, the last shows by its dot (on top).
+    const markers = Array.from({ length: 120 }, (_, i) => cue(`n${i}`, 10, { note: 'shot' }));
+    const { all } = setup({ markers });
+    const shown = all('.marker-callout').length;
+    expect(shown).toBeLessThan(120);
+    const dot = all('.marker-anchor').at(-1)!;
+    act(() => {
+      dot.dispatchEvent(new PointerEvent('pointerenter', { pointerType: 'mouse' }));
+    });
+    expect(all('.marker-callout')).toHaveLength(shown + 1);
+    expect(all('.marker-callout.is-raised')).toHaveLength(1);
+    act(() => {
+      dot.dispatchEvent(new PointerEvent('pointerleave', { pointerType: 'mouse' }));
+    });
+    expect(all('.marker-callout')).toHaveLength(shown);
+  });
+
   it('opens a chip whole while a mouse pointer rests on it', () => {
     const markers = [...'abcdefg'].map((id) => cue(id, 10, { note: `${id} shot` }));
     const { all } = setup({ markers });

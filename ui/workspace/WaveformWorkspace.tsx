@@ -240,6 +240,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           selectedMarkerId={props.selectedMarkerId}
           blockedMarkerId={blockedMarkerId}
           handlers={handlers}
+          onHover={onHover}
           shifted={shifted}
         />
         <MovingPlayheadLabel playhead={props.playhead} view={view} width={W} band={band} />
