@@ -7,6 +7,8 @@ import { useServedPage } from '../../tests/e2e/support/pageFixture';
 import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
 import { wavBlobInPage } from '../../tests/e2e/support/audio';
 import { TONES } from '../../ui/model/types';
+import { median, quantile } from '../support/frame-log';
+import { traceFrames, type FrameCost, type MainThreadTrace } from '../support/frame-trace';
 
 const CUES = 500;
 const AREA = { width: 2560, height: 1440 };
@@ -82,202 +84,6 @@ async function fitWorkArea(page: Page): Promise<{ width: number; height: number 
     const box = document.querySelector('.workspace')!.getBoundingClientRect();
     return { width: box.width - 2, height: box.height - 2 };
   });
-}
-
-interface TraceEvent {
-  name: string;
-  ph: string;
-  ts: number;
-  dur?: number;
-  /** Thread (CPU) time of the event, when the trace records it. */
-  tdur?: number;
-  pid: number;
-  tid: number;
-  args?: { name?: string };
-}
-
-/**
- * The main thread's own CPU time for an event. On a busy machine the wall time of a task also
- * holds the time the thread waited for a core (the compositor and raster threads compete with
- * it), which grows with everything else the machine does.
- */
-function cpuMs(e: TraceEvent): number {
-  return (e.tdur ?? e.dur ?? 0) / 1000;
-}
-
-interface FrameCost {
-  /** Main-thread CPU time from one frame's task to the next frame's task, in ms. */
-  total: number;
-  /** Of which: scripts, style and layout, hover hit tests, paint, composited layers. */
-  script: number;
-  layout: number;
-  hitTest: number;
-  paint: number;
-  layers: number;
-  /** For the longest frame only: what it was busy with (CPU time per kind of event). */
-  held?: string;
-}
-
-type Part = keyof Omit<FrameCost, 'total' | 'held'>;
-
-const PARTS: Record<string, Part> = {
-  FunctionCall: 'script',
-  FireAnimationFrame: 'script',
-  EventDispatch: 'script',
-  TimerFire: 'script',
-  UpdateLayoutTree: 'layout',
-  Layout: 'layout',
-  HitTest: 'hitTest',
-  PrePaint: 'paint',
-  Paint: 'paint',
-  Layerize: 'layers',
-  UpdateLayer: 'layers',
-  Commit: 'layers',
-};
-
-const TASK_NAMES = new Set(['ThreadControllerImpl::RunTask', 'RunTask']);
-
-/** Events not enclosed by an earlier event of the same group (nested ones would count twice). */
-function outermost(events: TraceEvent[], group: (e: TraceEvent) => string | undefined) {
-  const openUntil = new Map<string, number>();
-  return events.filter((e) => {
-    const key = group(e);
-    if (key === undefined) return false;
-    if (e.ts < (openUntil.get(key) ?? -Infinity)) return false;
-    openUntil.set(key, e.ts + (e.dur ?? 0));
-    return true;
-  });
-}
-
-/**
- * Traces the page's main thread while `during` runs (a wait of so many ms, say) and splits it
- * into frames: every top-level task that paints or runs animation-frame callbacks starts a
- * frame, and all main-thread tasks up to the next such task count towards it (timers, media
- * events and the redraws they cause).
- */
-async function traceFrames(
-  cdp: CDPSession,
-  during: number | (() => Promise<void>),
-): Promise<MainThreadTrace> {
-  const events: TraceEvent[] = [];
-  cdp.on('Tracing.dataCollected', (data) => {
-    events.push(...(data.value as unknown as TraceEvent[]));
-  });
-  const complete = new Promise<void>((resolve) =>
-    cdp.once('Tracing.tracingComplete', () => resolve()),
-  );
-  await cdp.send('Tracing.start', {
-    categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline',
-    transferMode: 'ReportEvents',
-  });
-  if (typeof during === 'number') await new Promise((resolve) => setTimeout(resolve, during));
-  else await during();
-  await cdp.send('Tracing.end');
-  await complete;
-
-  const names = new Map<string, string>();
-  for (const e of events)
-    if (e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args?.name ?? '');
-  const byThread = new Map<string, TraceEvent[]>();
-  for (const e of events) {
-    const key = `${e.pid}:${e.tid}`;
-    if (names.get(key) !== 'CrRendererMain' || e.ph !== 'X') continue;
-    const list = byThread.get(key);
-    if (list) list.push(e);
-    else byThread.set(key, [e]);
-  }
-  // The page's renderer is the main thread that drew the most frames (a frame that only moves
-  // composited layers runs animation-frame callbacks without painting).
-  const frameWork = (list: TraceEvent[]) =>
-    list.filter((e) => e.name === 'Paint' || e.name === 'FireAnimationFrame').length;
-  const main = [...byThread.values()].sort((a, b) => frameWork(b) - frameWork(a))[0] ?? [];
-  main.sort((a, b) => a.ts - b.ts);
-  const tasks = outermost(main, (e) => (TASK_NAMES.has(e.name) ? 'task' : undefined));
-  const parts = outermost(main, (e) => PARTS[e.name]);
-
-  // A frame begins with each task that runs animation-frame callbacks or paints.
-  const frameStarts: number[] = [];
-  let t = 0;
-  for (const e of main) {
-    if (e.name !== 'Paint' && e.name !== 'FireAnimationFrame') continue;
-    while (t < tasks.length && tasks[t]!.ts + (tasks[t]!.dur ?? 0) <= e.ts) t += 1;
-    const task = tasks[t];
-    if (task && task.ts <= e.ts && frameStarts.at(-1) !== task.ts) frameStarts.push(task.ts);
-  }
-  const frames: FrameCost[] = frameStarts.map(() => ({
-    total: 0,
-    script: 0,
-    layout: 0,
-    hitTest: 0,
-    paint: 0,
-    layers: 0,
-  }));
-  const frameOf = (ts: number) => {
-    let low = 0;
-    let high = frameStarts.length - 1;
-    let found = -1;
-    while (low <= high) {
-      const mid = (low + high) >> 1;
-      if (frameStarts[mid]! <= ts) {
-        found = mid;
-        low = mid + 1;
-      } else high = mid - 1;
-    }
-    return found >= 0 ? frames[found] : undefined;
-  };
-  for (const task of tasks) {
-    const frame = frameOf(task.ts);
-    if (frame) frame.total += cpuMs(task);
-  }
-  for (const e of parts) {
-    const frame = frameOf(e.ts);
-    if (frame) frame[PARTS[e.name]!] += cpuMs(e);
-  }
-  // What the thread was busy with from `from` to `to`: the CPU time of each kind of event (one
-  // inside another of its kind counts once), the largest first.
-  const heldBetween = (from: number, to: number) => {
-    const within = main.filter(
-      (e) => !TASK_NAMES.has(e.name) && e.ts >= from && e.ts + (e.dur ?? 0) <= to,
-    );
-    const busiest = new Map<string, number>();
-    for (const e of outermost(within, (e) => e.name)) {
-      busiest.set(e.name, (busiest.get(e.name) ?? 0) + cpuMs(e));
-    }
-    return [...busiest]
-      .sort((a, b) => b[1] - a[1])
-      .slice(0, 4)
-      .map(([name, time]) => `${name} ${time.toFixed(1)} ms`)
-      .join(', ');
-  };
-  // The last frame is cut off by the end of the trace.
-  const whole = frames.slice(0, -1);
-  const slowest = whole.reduce(
-    (most, f, i) => (f.total > (whole[most]?.total ?? -1) ? i : most),
-    -1,
-  );
-  if (slowest >= 0) {
-    const at = (frameStarts[slowest]! - (main[0]?.ts ?? 0)) / 1000;
-    whole[slowest]!.held =
-      `${heldBetween(frameStarts[slowest]!, frameStarts[slowest + 1]!)} ` +
-      `(frame ${slowest + 1} of ${whole.length}, ${at.toFixed(0)} ms into the trace)`;
-  }
-  // The longest task.
-  const longest = tasks.reduce<TraceEvent | undefined>(
-    (most, task) => (most === undefined || (task.dur ?? 0) > (most.dur ?? 0) ? task : most),
-    undefined,
-  );
-  return {
-    frames: whole,
-    longestTask: (longest?.dur ?? 0) / 1000,
-    longestTaskCpu: longest === undefined ? 0 : cpuMs(longest),
-    longestTaskHeld:
-      longest === undefined ? '' : heldBetween(longest.ts, longest.ts + (longest.dur ?? 0)),
-  };
-}
-
-function quantile(values: number[], q: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
 }
 
 function summary(frames: FrameCost[]): string {
@@ -440,19 +246,6 @@ async function idleTrace(restored: Restored, ms: number): Promise<MainThreadTrac
   return traceFrames(restored.cdp, ms);
 }
 
-interface MainThreadTrace {
-  frames: FrameCost[];
-  /**
-   * The longest main-thread task in the trace, frame or not (a garbage collection, say), ms on
-   * the clock, and the CPU time it took of them (a frame's task may wait for the compositor to
-   * take the frame, which without a GPU rasterizes in software).
-   */
-  longestTask: number;
-  longestTaskCpu: number;
-  /** The longest events inside that task, with their CPU times. */
-  longestTaskHeld: string;
-}
-
 interface FrameTrace extends MainThreadTrace {
   /** From pressing Play to the first frame showing the playhead moved, ms. */
   firstFrame: number;
@@ -506,12 +299,6 @@ async function typingLags(page: Page, lead: string, measured: string) {
   );
 }
 
-/** The middle value; the mean of the two middle values of an even count. */
-const median = (values: number[]): number => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 === 1 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
-};
 const ms = (value: number): string => `${value.toFixed(2)} ms`;
 
 test(

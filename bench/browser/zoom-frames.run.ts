@@ -202,7 +202,7 @@ async function measure(board: Board, drive: () => Promise<number>): Promise<Meas
   let sent = 0;
   let took = 0;
   await run(page, START_FRAME_LOG);
-  const frames = await traceFrames(cdp, async () => {
+  const { frames } = await traceFrames(cdp, async () => {
     const from = performance.now();
     sent = await drive();
     took = performance.now() - from;

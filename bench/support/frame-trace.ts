@@ -3,10 +3,10 @@ import type { CDPSession } from 'playwright-core';
 /**
  * The page's main thread in Chromium, traced while something runs and cut into display frames:
  * each top-level task that paints or runs animation-frame callbacks begins a frame, and every
- * main-thread task up to the next such one counts towards it (input events, timers and the
- * redraws they cause). A frame's cost is the thread's own CPU time, as in the playback frames
- * bench: on a machine without a GPU the wall time also holds the waits for a core that the
- * compositor and raster threads compete for.
+ * main-thread task up to the next such one counts towards it (input events, timers, media events
+ * and the redraws they cause). A frame's cost is the thread's own CPU time: on a machine without
+ * a GPU the wall time also holds the waits for a core that the compositor and raster threads
+ * compete for, which grow with everything else the machine does.
  */
 
 interface TraceEvent {
@@ -24,14 +24,31 @@ interface TraceEvent {
 export interface FrameCost {
   /** Main-thread CPU time from one frame's task to the next frame's task, in ms. */
   total: number;
-  /** Of which: input and other scripts, style and layout, paint, composited layers. */
+  /** Of which: input and other scripts, style and layout, hover hit tests, paint, composited layers. */
   script: number;
   layout: number;
+  hitTest: number;
   paint: number;
   layers: number;
+  /** For the longest frame only: what it was busy with (CPU time per kind of event). */
+  held?: string;
 }
 
-type Part = keyof Omit<FrameCost, 'total'>;
+export interface MainThreadTrace {
+  /** The whole frames of the trace (the last one, cut off by the trace's end, is left out). */
+  frames: FrameCost[];
+  /**
+   * The longest main-thread task in the trace, frame or not (a garbage collection, say), ms on
+   * the clock, and the CPU time it took of them (a frame's task may wait for the compositor to
+   * take the frame, which without a GPU rasterizes in software).
+   */
+  longestTask: number;
+  longestTaskCpu: number;
+  /** The longest events inside that task, with their CPU times. */
+  longestTaskHeld: string;
+}
+
+type Part = keyof Omit<FrameCost, 'total' | 'held'>;
 
 const PARTS: Record<string, Part> = {
   FunctionCall: 'script',
@@ -40,6 +57,7 @@ const PARTS: Record<string, Part> = {
   TimerFire: 'script',
   UpdateLayoutTree: 'layout',
   Layout: 'layout',
+  HitTest: 'hitTest',
   PrePaint: 'paint',
   Paint: 'paint',
   Layerize: 'layers',
@@ -63,11 +81,14 @@ function outermost(events: TraceEvent[], group: (e: TraceEvent) => string | unde
   });
 }
 
-/** The frames of the renderer main thread that drew the most while `during` ran. */
+/**
+ * Traces the renderer main thread that drew the most while `during` runs (a function, or a wait
+ * of so many ms) and cuts it into frames.
+ */
 export async function traceFrames(
   cdp: CDPSession,
-  during: () => Promise<void>,
-): Promise<FrameCost[]> {
+  during: number | (() => Promise<void>),
+): Promise<MainThreadTrace> {
   const events: TraceEvent[] = [];
   const collect = (data: { value: object[] }) => events.push(...(data.value as TraceEvent[]));
   cdp.on('Tracing.dataCollected', collect);
@@ -79,7 +100,8 @@ export async function traceFrames(
     transferMode: 'ReportEvents',
   });
   try {
-    await during();
+    if (typeof during === 'number') await new Promise((resolve) => setTimeout(resolve, during));
+    else await during();
   } finally {
     await cdp.send('Tracing.end');
     await complete;
@@ -97,6 +119,8 @@ export async function traceFrames(
     list.push(e);
     byThread.set(key, list);
   }
+  // The page's renderer is the main thread that drew the most frames (a frame that only moves
+  // composited layers runs animation-frame callbacks without painting).
   const isFrameWork = (e: TraceEvent) => e.name === 'Paint' || e.name === 'FireAnimationFrame';
   const main =
     [...byThread.values()].sort(
@@ -118,6 +142,7 @@ export async function traceFrames(
     total: 0,
     script: 0,
     layout: 0,
+    hitTest: 0,
     paint: 0,
     layers: 0,
   }));
@@ -142,6 +167,43 @@ export async function traceFrames(
     const frame = frameOf(e.ts);
     if (frame) frame[PARTS[e.name]!] += cpuMs(e);
   }
+  // What the thread was busy with from `from` to `to`: the CPU time of each kind of event (one
+  // inside another of its kind counts once), the largest first.
+  const heldBetween = (from: number, to: number) => {
+    const within = main.filter(
+      (e) => !TASK_NAMES.has(e.name) && e.ts >= from && e.ts + (e.dur ?? 0) <= to,
+    );
+    const busiest = new Map<string, number>();
+    for (const e of outermost(within, (e) => e.name)) {
+      busiest.set(e.name, (busiest.get(e.name) ?? 0) + cpuMs(e));
+    }
+    return [...busiest]
+      .sort((a, b) => b[1] - a[1])
+      .slice(0, 4)
+      .map(([name, time]) => `${name} ${time.toFixed(1)} ms`)
+      .join(', ');
+  };
   // The last frame is cut off by the end of the trace.
-  return frames.slice(0, -1);
+  const whole = frames.slice(0, -1);
+  const slowest = whole.reduce(
+    (most, f, i) => (f.total > (whole[most]?.total ?? -1) ? i : most),
+    -1,
+  );
+  if (slowest >= 0) {
+    const at = (frameStarts[slowest]! - (main[0]?.ts ?? 0)) / 1000;
+    whole[slowest]!.held =
+      `${heldBetween(frameStarts[slowest]!, frameStarts[slowest + 1]!)} ` +
+      `(frame ${slowest + 1} of ${whole.length}, ${at.toFixed(0)} ms into the trace)`;
+  }
+  const longest = tasks.reduce<TraceEvent | undefined>(
+    (most, task) => (most === undefined || (task.dur ?? 0) > (most.dur ?? 0) ? task : most),
+    undefined,
+  );
+  return {
+    frames: whole,
+    longestTask: (longest?.dur ?? 0) / 1000,
+    longestTaskCpu: longest === undefined ? 0 : cpuMs(longest),
+    longestTaskHeld:
+      longest === undefined ? '' : heldBetween(longest.ts, longest.ts + (longest.dur ?? 0)),
+  };
 }
