@@ -100,6 +100,8 @@ export const CARD_GAP = 4;
 /** The least clear space between a card and the band, above and below it. */
 export const BAND_GAP_ABOVE = 14;
 export const BAND_GAP_BELOW = 14;
+/** The px of dot positions that share the answer of a search for a chip further along. */
+const FAR_STEP = 8;
 /** A chip's connector meets it at least this far inside its ends. */
 const CHIP_END = 10;
 
@@ -432,6 +434,7 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   // dot finds none within the same pixel either while nothing has been taken since: on a board of
   // thousands of notes most cues lie a fraction of a pixel from a dot that is full already.
   const noRoom = new Map<string, number>();
+  const noFarRoom = new Map<string, number>();
   for (const c of ranked) {
     if (c.placed !== null) continue;
     const size = chipSize(c.marker.note);
@@ -441,13 +444,20 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
       c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
       continue;
     }
-    // Over the dot, else beside it, else up to two and a half chips away on its connector.
+    // Over the dot, else beside it, else up to two and a half chips away on its connector. The
+    // places further along span five chips: a search there that found no room finds none for
+    // a dot a few pixels on either, while nothing has been taken since.
     const near = [c.x - w / 2, c.x - CHIP_END, c.x - w + CHIP_END, c.x + 20, c.x - w - 20];
-    const further = [1, 2, 3, 4].flatMap((k) => [
-      c.x + 20 + (k * w) / 2,
-      c.x - w - 20 - (k * w) / 2,
-    ]);
-    const box = nearestBand(size, near) ?? nearestDot(c, size, further);
+    const stretch = `${Math.round(c.x / FAR_STEP)} ${w}`;
+    let box = nearestBand(size, near);
+    if (box === null && noFarRoom.get(stretch) !== field.taken) {
+      const further = [1, 2, 3, 4].flatMap((k) => [
+        c.x + 20 + (k * w) / 2,
+        c.x - w - 20 - (k * w) / 2,
+      ]);
+      box = nearestDot(c, size, further);
+      if (box === null) noFarRoom.set(stretch, field.taken);
+    }
     if (box !== null) {
       take(c, 'chip', box);
       continue;
