@@ -8,8 +8,9 @@ import { afterAll, it } from 'vitest';
 import { stopAll } from '../tests/e2e/host/support/app-process';
 import { quitApp, startApp, waitForPage, type RunningApp } from '../tests/e2e/host/support/launch';
 import { makeProfile, type Profile } from '../tests/e2e/host/support/profile';
-import { focusWindow, sleep } from '../tests/e2e/host/support/x11';
 import { seedBoardScript } from './frames/board-seed';
+import { median, quantile } from './support/frame-log';
+import { START_PLAYING, focusAndSettle } from './support/host-board';
 import { CUES_DRAWN } from '../tests/e2e/support/workArea';
 
 const BINARY = process.env.SHOTMARK_FRAMES_BINARY;
@@ -55,36 +56,13 @@ async function restoredApp(profile: Profile, cueCount: number): Promise<RunningA
   // '.workspace__playhead-chip { visibility: hidden !important }').
   const extraCss = process.env.SHOTMARK_FRAMES_EXTRA_CSS;
   if (extraCss) await addStyleSheet(running, extraCss);
-  // WebKitGTK runs animation frames about once a second until its window has had the focus.
-  await focusWindow(running.windowId);
-  // The restored board is drawn over several seconds in a slow engine: wait until two animation
-  // frames in a row come within 100 ms of each other.
-  await running.channel.run(
-    `const until = performance.now() + 120000;
-     while (performance.now() < until) {
-       const from = performance.now();
-       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-       if (performance.now() - from < 100) return true;
-     }
-     return false;`,
-    130_000,
-  );
-  await sleep(500);
+  await focusAndSettle(running);
   return running;
 }
 
 /** Plays for MEASURE_MS, recording the time of every animation frame, then pauses. */
 const PLAY_AND_RECORD = `
-  const play = document.querySelector('.transport__play');
-  const audio = document.querySelector('audio');
-  play.click();
-  const started = performance.now();
-  while (audio.paused || audio.currentTime === 0) {
-    if (performance.now() - started > 10000) throw new Error('the song did not start');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  // Let the first frames of playback settle before recording.
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  ${START_PLAYING}
   const from = audio.currentTime;
   const recordFrom = performance.now();
   const times = await new Promise((resolve) => {
@@ -117,16 +95,6 @@ interface Recorded {
   cards: number;
 }
 
-const quantile = (values: number[], q: number): number => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
-};
-/** The middle value; the mean of the two middle values of an even count. */
-const median = (values: number[]): number => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = sorted.length >> 1;
-  return sorted.length % 2 === 1 ? sorted[mid]! : (sorted[mid - 1]! + sorted[mid]!) / 2;
-};
 /** Display frames that passed without an animation frame: all but the frames drawn. */
 const dropped = (r: Recorded): number =>
   Math.max(0, Math.round(r.elapsed / DISPLAY_FRAME_MS) - r.intervals.length - 1);

@@ -31,6 +31,7 @@ import {
   type FrameLog,
   type Spread,
 } from './support/frame-log';
+import { START_PLAYING, focusAndSettle } from './support/host-board';
 
 const BINARY = process.env.SHOTMARK_ZOOM_FRAMES_BINARY;
 const ROUNDS = Math.max(1, Number(process.env.SHOTMARK_FRAME_ROUNDS) || 3);
@@ -116,21 +117,7 @@ async function restoredApp(profile: Profile, count: number): Promise<RunningApp>
        document.querySelector('audio')?.readyState >= 1 && ${CUES_DRAWN} >= ${count};`,
     60_000,
   );
-  // WebKitGTK runs animation frames about once a second until its window has had the focus.
-  await focusWindow(running.windowId);
-  // The restored board is drawn over several seconds in a slow engine: wait until two animation
-  // frames in a row come within 100 ms of each other.
-  await running.channel.run(
-    `const until = performance.now() + 120000;
-     while (performance.now() < until) {
-       const from = performance.now();
-       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-       if (performance.now() - from < 100) return true;
-     }
-     return false;`,
-    130_000,
-  );
-  await sleep(500);
+  await focusAndSettle(running);
   return running;
 }
 
@@ -264,15 +251,7 @@ async function playing(running: RunningApp) {
   await zoomToBenchSpan(running, 0);
   return running.channel.run<FrameLog & { played: number }>(
     `
-    const play = document.querySelector('.transport__play');
-    const audio = document.querySelector('audio');
-    play.click();
-    const started = performance.now();
-    while (audio.paused || audio.currentTime === 0) {
-      if (performance.now() - started > 10000) throw new Error('the song did not start');
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    ${START_PLAYING}
     const from = audio.currentTime;
     await (async () => { ${START_FRAME_LOG} })();
     await new Promise((resolve) => setTimeout(resolve, ${PLAY_MS}));
