@@ -1,20 +1,13 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
+import { THEMES } from '../../../ui/model/types';
 import { measureBoard } from '../support/boardBoxes';
-import { realisticBoard, seedBoardScript } from '../support/realisticBoard';
+import { realisticBoard } from '../support/realisticBoard';
 import { stopAll } from './support/app-process';
-import {
-  clickElement,
-  quitApp,
-  reloadPage,
-  startApp,
-  waitForPage,
-  type RunningApp,
-} from './support/launch';
-import { START_PANEL_TEXT } from './support/paths';
-import { makeProfile } from './support/profile';
-import { pngSize, shootWindow } from './support/window-shot';
+import { startWithBoard } from './support/board-app';
+import { clickButton, quitApp, waitForPage, type RunningApp } from './support/launch';
+import { HOST_SHOTS_DIR, pngSize, shootWindow } from './support/window-shot';
 import { x11Tool } from './support/x11';
 
 /**
@@ -23,21 +16,13 @@ import { x11Tool } from './support/x11';
  * WebKitGTK laid out; then pictures of the board in every theme, written to
  * SHOTMARK_HOST_SHOTS (default /tmp/shotmark-host-shots) for a person to look at.
  */
-const SHOTS_DIR = process.env.SHOTMARK_HOST_SHOTS ?? '/tmp/shotmark-host-shots';
-const THEMES = ['contrast', 'future', 'dark'] as const;
 const board = realisticBoard(60);
 
 afterEach(stopAll);
 
 /** Starts the app in a fresh profile with the board restored from its stored draft. */
 async function openBoard(label: string): Promise<RunningApp> {
-  const running = await startApp(makeProfile(label));
-  await waitForPage(
-    running,
-    `return document.body.innerText.includes(${JSON.stringify(START_PANEL_TEXT)});`,
-  );
-  await running.channel.run(seedBoardScript(board));
-  await reloadPage(running);
+  const running = await startWithBoard(label, board);
   await waitForPage(running, `return !!document.querySelector('.top-bar .theme-switcher');`, 20_000);
   // No card shows a hover state under a pointer left over the window.
   await x11Tool('xdotool', ['mousemove', '1919', '1079']);
@@ -74,31 +59,25 @@ describe('a 60-note board in the host window', () => {
   });
 
   it('pictures in every theme', async () => {
-    mkdirSync(SHOTS_DIR, { recursive: true });
+    mkdirSync(HOST_SHOTS_DIR, { recursive: true });
     const running = await openBoard('board-shots');
     const written: string[] = [];
     for (const theme of THEMES) {
       // Switch the way a user does, with a click on the top bar's theme tab.
       const label = theme[0]!.toUpperCase() + theme.slice(1);
-      await running.channel.run(`
-        const tab = [...document.querySelectorAll('.top-bar .theme-switcher button')].find(
-          (b) => b.textContent.trim() === ${JSON.stringify(label)},
-        );
-        tab.setAttribute('data-host-e2e', 'theme-${theme}');
-        return true;`);
-      await clickElement(running, `[data-host-e2e=theme-${theme}]`);
+      await clickButton(running, label, '.top-bar .theme-switcher');
       await waitForPage(
         running,
         `return document.querySelector('.app-shell').classList.contains('theme--${theme}');`,
       );
       // The pressed tab keeps no focus ring in the picture.
       await running.channel.run('document.activeElement?.blur(); return true;');
-      const path = join(SHOTS_DIR, `board-60-notes-${theme}.png`);
+      const path = join(HOST_SHOTS_DIR, `board-60-notes-${theme}.png`);
       await shootWindow(running, path);
       expect(pngSize(path)).toEqual({ width: 1600, height: 960 });
       written.push(path);
     }
-    process.stdout.write(`Pictures of the 60-note board in ${SHOTS_DIR}:\n  ${written.join('\n  ')}\n`);
+    process.stdout.write(`Pictures of the 60-note board in ${HOST_SHOTS_DIR}:\n  ${written.join('\n  ')}\n`);
     expect(await quitApp(running)).toBe(0);
   });
 });

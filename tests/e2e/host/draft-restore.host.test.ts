@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { makeWav } from '../support/audio';
 import { stopAll } from './support/app-process';
 import {
+  clickButton,
   clickElement,
   quitApp,
   startApp,
@@ -61,14 +62,6 @@ const VIEW = `
     theme: [...document.querySelector('.app-shell').classList].find((c) => c.startsWith('theme--')),
   };`;
 
-/** Marks the button of `group` whose text is `label`, so it can be clicked by selector. */
-const MARK_BUTTON = (group: string, label: string, mark: string): string => `
-  const button = [...document.querySelectorAll(${JSON.stringify(group + ' button')})].find(
-    (b) => b.textContent.trim() === ${JSON.stringify(label)},
-  );
-  button.setAttribute('data-host-e2e', ${JSON.stringify(mark)});
-  return true;`;
-
 async function plantCueAt(running: RunningApp, fraction: number): Promise<void> {
   const before = await running.channel.run<number>(CUE_COUNT);
   // A first press may only clear the selection.
@@ -93,8 +86,7 @@ describe('the storyboard draft across a real restart of the host', () => {
     await first.channel.run(CHOOSE_SONG('night-drive.wav', makeWav({ seconds: 6 })));
     await waitForPage(first, `return !!document.querySelector('.top-bar .theme-switcher');`);
 
-    await first.channel.run(MARK_BUTTON('.top-bar .theme-switcher', 'Future', 'future'));
-    await clickElement(first, '[data-host-e2e=future]');
+    await clickButton(first, 'Future', '.top-bar .theme-switcher');
     await plantCueAt(first, 0.25);
     await clickElement(first, '.marker-callout__editor');
     await typeText('abc wide shot');
@@ -134,8 +126,7 @@ describe('the storyboard draft across a real restart of the host', () => {
 
     // The page's own text export goes through the host's download path. (WebKit's decoder
     // reports this 6 s file as a hair under 6 s, which the clock truncates to 0:05.99.)
-    await second.channel.run(MARK_BUTTON('.top-bar', 'Text', 'export-text'));
-    await clickElement(second, '[data-host-e2e=export-text]');
+    await clickButton(second, 'Text', '.top-bar');
     const exported = join(profile.downloadDir, 'night-drive-shotmark-notes.txt');
     await expect.poll(() => existsSync(exported), { timeout: 15_000 }).toBe(true);
     await expect
@@ -145,8 +136,7 @@ describe('the storyboard draft across a real restart of the host', () => {
       );
 
     // The workbook is zipped in WebKit's page too, and reads back as one sheet with one note.
-    await second.channel.run(MARK_BUTTON('.top-bar', 'Excel', 'export-excel'));
-    await clickElement(second, '[data-host-e2e=export-excel]');
+    await clickButton(second, 'Excel', '.top-bar');
     const workbook = join(profile.downloadDir, 'night-drive-shotmark-notes.xlsx');
     await expect.poll(() => existsSync(workbook), { timeout: 15_000 }).toBe(true);
     // A file still being written does not read yet.

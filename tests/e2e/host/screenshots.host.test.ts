@@ -1,6 +1,7 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
+import { THEMES } from '../../../ui/model/types';
 import {
   SCENE_FILE_NAME,
   SELECTED_NOTE_ID,
@@ -8,6 +9,7 @@ import {
 } from '../../../scripts/storyboard-scene.mjs';
 import { stopAll } from './support/app-process';
 import {
+  clickButton,
   clickElement,
   quitApp,
   reloadPage,
@@ -17,7 +19,7 @@ import {
 } from './support/launch';
 import { START_PANEL_TEXT } from './support/paths';
 import { makeProfile } from './support/profile';
-import { pngSize, shootWindow } from './support/window-shot';
+import { HOST_SHOTS_DIR, pngSize, shootWindow } from './support/window-shot';
 import { CUES_DRAWN } from '../support/workArea';
 
 /**
@@ -25,12 +27,10 @@ import { CUES_DRAWN } from '../support/workArea';
  * restored twelve-card storyboard with the selected card's tone picker open. They are written
  * to SHOTMARK_HOST_SHOTS (default /tmp/shotmark-host-shots) for a person to look at.
  */
-const SHOTS_DIR = process.env.SHOTMARK_HOST_SHOTS ?? '/tmp/shotmark-host-shots';
-const THEMES = ['contrast', 'future', 'dark'] as const;
 
 /** A picture of the window showing the page as it is now (see shootWindow). */
 async function shoot(running: RunningApp, name: string): Promise<string> {
-  const path = join(SHOTS_DIR, `${name}.png`);
+  const path = join(HOST_SHOTS_DIR, `${name}.png`);
   await shootWindow(running, path);
   return path;
 }
@@ -38,7 +38,7 @@ async function shoot(running: RunningApp, name: string): Promise<string> {
 afterEach(stopAll);
 
 describe('screenshots of the real host window', () => {
-  mkdirSync(SHOTS_DIR, { recursive: true });
+  mkdirSync(HOST_SHOTS_DIR, { recursive: true });
 
   it.each(THEMES)('%s: start panel and a restored storyboard with twelve cards', async (theme) => {
     const running = await startApp(makeProfile(`shots-${theme}`));
@@ -48,13 +48,7 @@ describe('screenshots of the real host window', () => {
     );
     // Choose the theme the way a user does, with a click on its button.
     const label = theme[0]!.toUpperCase() + theme.slice(1);
-    await running.channel.run(`
-      const button = [...document.querySelectorAll('button')].find(
-        (b) => b.textContent.trim() === ${JSON.stringify(label)},
-      );
-      button.setAttribute('data-host-e2e', 'theme');
-      return true;`);
-    await clickElement(running, '[data-host-e2e=theme]');
+    await clickButton(running, label);
     await waitForPage(
       running,
       `return document.querySelector('.app-shell').classList.contains('theme--${theme}');`,

@@ -1,16 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { realisticBoard, seedBoardScript } from '../support/realisticBoard';
+import { realisticBoard } from '../support/realisticBoard';
 import { stopAll } from './support/app-process';
-import {
-  pageToScreen,
-  quitApp,
-  reloadPage,
-  startApp,
-  waitForPage,
-  type RunningApp,
-} from './support/launch';
-import { START_PANEL_TEXT } from './support/paths';
-import { makeProfile } from './support/profile';
+import { startWithBoard } from './support/board-app';
+import { pageToScreen, quitApp, waitForPage, type RunningApp } from './support/launch';
 import { focusWindow, pressKeys, sleep, x11Tool } from './support/x11';
 
 /**
@@ -100,13 +92,7 @@ async function ctrlWheel(
 
 describe('zooming the band with the real wheel', () => {
   it('Ctrl+wheel zooms in and out around the pointer; Ctrl+0 shows the whole song', async () => {
-    const running = await startApp(makeProfile('zoom'));
-    await waitForPage(
-      running,
-      `return document.body.innerText.includes(${JSON.stringify(START_PANEL_TEXT)});`,
-    );
-    await running.channel.run(seedBoardScript(board));
-    await reloadPage(running);
+    const running = await startWithBoard('zoom', board);
     await waitForPage(running, `return !!document.querySelector('.workspace__svg[style*="width"]');`, 20_000);
     await running.channel.run(RECORD_WHEELS);
 

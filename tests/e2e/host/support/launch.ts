@@ -119,6 +119,29 @@ export async function clickElement(
 }
 
 /**
+ * A real click on the button inside `within` (a selector) whose text is `label`: the button is
+ * marked for clickElement to find, since a selector cannot match on text.
+ */
+export async function clickButton(
+  running: RunningApp,
+  label: string,
+  within = 'body',
+): Promise<void> {
+  const found = await running.channel.run<boolean>(
+    `for (const marked of document.querySelectorAll('[data-host-e2e-click]')) {
+       marked.removeAttribute('data-host-e2e-click');
+     }
+     const button = [...document.querySelectorAll(${JSON.stringify(`${within} button`)})].find(
+       (b) => b.textContent.trim() === ${JSON.stringify(label)},
+     );
+     button?.setAttribute('data-host-e2e-click', '');
+     return !!button;`,
+  );
+  if (!found) throw new Error(`no button "${label}" in ${within}`);
+  await clickElement(running, '[data-host-e2e-click]');
+}
+
+/**
  * Page script: true once the page's player is not reading a song's first data (no source, its
  * metadata read, or failed). WebKitGTK 2.50 can deadlock its web process when a document goes
  * while its media pipeline is still starting: the pipeline's streaming thread waits for the main

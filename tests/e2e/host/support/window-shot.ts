@@ -6,6 +6,9 @@ import { captureWindow, sleep, windowGeometry, x11Tool } from './x11';
 
 const execFileAsync = promisify(execFile);
 
+/** Where the host tests write pictures for a person to look at. */
+export const HOST_SHOTS_DIR = process.env.SHOTMARK_HOST_SHOTS ?? '/tmp/shotmark-host-shots';
+
 export function pngSize(path: string): { width: number; height: number } {
   const png = readFileSync(path);
   return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
