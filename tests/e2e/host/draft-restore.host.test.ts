@@ -13,41 +13,18 @@ import {
   type RunningApp,
 } from './support/launch';
 import { makeProfile } from './support/profile';
-import { READ_STORED_DRAFT, SAVED_IN_PAGE_FORM, STORE_SNAPSHOT } from './support/stored-draft';
+import { CHOOSE_SONG } from './support/choose-file';
+import {
+  READ_STORED_DRAFT,
+  SAVED_IN_PAGE_FORM,
+  SEED_SINGLE_RECORD_DRAFT,
+} from './support/stored-draft';
 import { pressKeys, typeText } from './support/x11';
-
-/** Page script: hands a WAV to the page's own file input, as the file chooser would. */
-const CHOOSE_SONG = (name: string, wav: Buffer): string => `
-  const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
-  const transfer = new DataTransfer();
-  transfer.items.add(new File([bytes], ${JSON.stringify(name)}, { type: 'audio/wav' }));
-  const input = document.querySelector('.app-shell input[type=file]');
-  input.files = transfer.files;
-  input.dispatchEvent(new Event('change', { bubbles: true }));
-  return true;`;
 
 /** Page script: the notes of the stored draft. */
 const STORED_NOTES = `
   const draft = ${READ_STORED_DRAFT};
   return draft ? draft.markers.map((marker) => marker.note) : null;`;
-
-/** Page script: stores an armed draft with one note the way versions before songs had records of their own did: the song inside the draft's one record. */
-const SEED_SINGLE_RECORD = (wav: Buffer): string => `
-  const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
-  const audioBlob = new Blob([bytes], { type: 'audio/wav' });
-  const snapshot = {
-    autosaveArmed: true,
-    audioBlob,
-    clickMode: 'quick',
-    interactionScore: 40,
-    markers: [{ id: 'cue-1', time: 2, note: 'old form', tone: 'sky', isDraft: false, createdAt: Date.now() }],
-    project: { duration: 6, fileName: 'old-form.wav', fileSize: audioBlob.size, peaks: Array.from({ length: 400 }, () => 0.5) },
-    savedAt: Date.now() - 60000,
-    selectedMarkerId: null,
-    theme: 'dark',
-  };
-  ${STORE_SNAPSHOT}
-  return true;`;
 
 const CUE_COUNT = `return Number.parseInt(document.querySelector('.status-chip-inline')?.textContent ?? '', 10);`;
 
@@ -154,8 +131,14 @@ describe('the storyboard draft across a real restart of the host', () => {
   it('a draft in the single-record form of earlier versions, restored in a window without focus, still plays after the first auto-save rewrote its record', async () => {
     const profile = makeProfile('draft-single-record');
     const seeding = await startApp(profile);
-    const wav = makeWav({ seconds: 6 });
-    await seeding.channel.run(SEED_SINGLE_RECORD(wav));
+    await seeding.channel.run(
+      SEED_SINGLE_RECORD_DRAFT(makeWav({ seconds: 6 }), {
+        fileName: 'old-form.wav',
+        duration: 6,
+        note: 'old form',
+        peakCount: 400,
+      }),
+    );
     expect(await quitApp(seeding)).toBe(0);
 
     // Nothing focuses the new window, so WebKit draws about one frame a second: the page's

@@ -3,7 +3,8 @@ import { makeWav } from '../support/audio';
 import { stopAll } from './support/app-process';
 import { quitApp, startApp, waitForPage } from './support/launch';
 import { makeProfile } from './support/profile';
-import { READ_STORED_DRAFT, STORE_SNAPSHOT } from './support/stored-draft';
+import { CHOOSE_SONG } from './support/choose-file';
+import { READ_STORED_DRAFT, SEED_SINGLE_RECORD_DRAFT } from './support/stored-draft';
 import { sleep } from './support/x11';
 
 /**
@@ -48,34 +49,6 @@ interface Seen {
   }[];
   decodes: number;
 }
-
-/** Page script: hands a WAV to the page's own file input, as the file chooser would. */
-const CHOOSE_SONG = (name: string, wav: Buffer): string => `
-  const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
-  const transfer = new DataTransfer();
-  transfer.items.add(new File([bytes], ${JSON.stringify(name)}, { type: 'audio/wav' }));
-  const input = document.querySelector('.app-shell input[type=file]');
-  input.files = transfer.files;
-  input.dispatchEvent(new Event('change', { bubbles: true }));
-  return true;`;
-
-/** Page script: stores an armed draft of a 5 s song, as versions before fine peaks left it. */
-const SEED_WITHOUT_FINE_PEAKS = (wav: Buffer): string => `
-  const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
-  const audioBlob = new Blob([bytes], { type: 'audio/wav' });
-  const snapshot = {
-    autosaveArmed: true,
-    audioBlob,
-    clickMode: 'quick',
-    interactionScore: 40,
-    markers: [{ id: 'cue-1', time: 2, note: 'wide shot', tone: 'sky', isDraft: false, createdAt: Date.now() }],
-    project: { duration: 5, fileName: 'older.wav', fileSize: audioBlob.size, peaks: Array.from({ length: 2400 }, () => 0.5) },
-    savedAt: Date.now() - 60000,
-    selectedMarkerId: null,
-    theme: 'dark',
-  };
-  ${STORE_SNAPSHOT}
-  return true;`;
 
 /** Page script: the byte count and rate of the fine peaks stored beside the draft's song, or null. */
 const STORED_FINE_PEAKS = `
@@ -127,7 +100,15 @@ describe('fine peaks in the desktop engine', () => {
   it('a draft stored without fine peaks gets them in the background and stores them; the next start decodes nothing', async () => {
     const profile = makeProfile('fine-peaks-draft');
     const seeding = await startApp(profile);
-    await seeding.channel.run(SEED_WITHOUT_FINE_PEAKS(makeWav({ seconds: 5 })));
+    // An armed draft of a 5 s song, as versions before fine peaks left it.
+    await seeding.channel.run(
+      SEED_SINGLE_RECORD_DRAFT(makeWav({ seconds: 5 }), {
+        fileName: 'older.wav',
+        duration: 5,
+        note: 'wide shot',
+        peakCount: 2400,
+      }),
+    );
     expect(await quitApp(seeding)).toBe(0);
 
     const second = await startApp(profile);

@@ -59,3 +59,28 @@ export const STORE_SNAPSHOT = `
 export const SAVED_IN_PAGE_FORM = `
   const draft = ${READ_STORED_DRAFT};
   return typeof draft?.audioId === 'string' && draft.savedAt >= performance.timeOrigin;`;
+
+/**
+ * A page script: stores an armed draft of one confirmed note at 2 s over the song `wav`, saved a
+ * minute ago in the dark theme, the song inside the draft's one record as versions before songs
+ * had records of their own kept it, and without fine peaks.
+ */
+export const SEED_SINGLE_RECORD_DRAFT = (
+  wav: Buffer,
+  draft: { fileName: string; duration: number; note: string; peakCount: number },
+): string => `
+  const bytes = Uint8Array.from(atob(${JSON.stringify(wav.toString('base64'))}), (c) => c.charCodeAt(0));
+  const audioBlob = new Blob([bytes], { type: 'audio/wav' });
+  const snapshot = {
+    autosaveArmed: true,
+    audioBlob,
+    clickMode: 'quick',
+    interactionScore: 40,
+    markers: [{ id: 'cue-1', time: 2, note: ${JSON.stringify(draft.note)}, tone: 'sky', isDraft: false, createdAt: Date.now() }],
+    project: { duration: ${draft.duration}, fileName: ${JSON.stringify(draft.fileName)}, fileSize: audioBlob.size, peaks: Array.from({ length: ${draft.peakCount} }, () => 0.5) },
+    savedAt: Date.now() - 60000,
+    selectedMarkerId: null,
+    theme: 'dark',
+  };
+  ${STORE_SNAPSHOT}
+  return true;`;
