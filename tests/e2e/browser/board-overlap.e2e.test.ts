@@ -1,6 +1,7 @@
-import { afterEach, describe, expect, test } from 'vitest';
+import { afterEach, describe, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { measureBoardInPage } from '../support/boardBoxes';
+import { expectClearBoard } from '../support/clearBoard';
 import { useServedPage } from '../support/pageFixture';
 import { openRealisticBoard, realisticBoard } from '../support/realisticBoard';
 
@@ -22,18 +23,6 @@ describe('a 60-note board keeps every card clear of the others and of the band',
     page = await app.newPage({ viewport });
     await openRealisticBoard(page, app.url, board);
     const figures = await measureBoardInPage(page, board.markers);
-
-    // The measure saw the board: a band and cards (a cue may show only its dot).
-    expect(figures.band).not.toBeNull();
-    expect(figures.cards).toBeGreaterThan(0);
-    expect(
-      {
-        settled: figures.settled,
-        cardOnCard: Math.round(figures.cardOnCard),
-        cardOnBand: Math.round(figures.cardOnBand),
-        dotsOnCards: figures.dotsOnCards,
-      },
-      `the largest overlaps:\n${figures.worst.join('\n')}`,
-    ).toEqual({ settled: true, cardOnCard: 0, cardOnBand: 0, dotsOnCards: 0 });
+    expectClearBoard(figures);
   });
 });

@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { THEMES } from '../../../ui/model/types';
 import { measureBoard } from '../support/boardBoxes';
+import { expectClearBoard } from '../support/clearBoard';
 import { realisticBoard } from '../support/realisticBoard';
 import { stopAll } from './support/app-process';
 import { startWithBoard } from './support/board-app';
@@ -44,17 +45,7 @@ describe('a 60-note board in the host window', () => {
         `in full ${figures.firstLinesInFull} / ${figures.notes}, cards ${figures.cards}, chips ` +
         `${figures.chips}\n`,
     );
-    expect(figures.band).not.toBeNull();
-    expect(figures.cards).toBeGreaterThan(0);
-    expect(
-      {
-        settled: figures.settled,
-        cardOnCard: Math.round(figures.cardOnCard),
-        cardOnBand: Math.round(figures.cardOnBand),
-        dotsOnCards: figures.dotsOnCards,
-      },
-      `the largest overlaps:\n${figures.worst.join('\n')}`,
-    ).toEqual({ settled: true, cardOnCard: 0, cardOnBand: 0, dotsOnCards: 0 });
+    expectClearBoard(figures);
     expect(await quitApp(running)).toBe(0);
   });
 
