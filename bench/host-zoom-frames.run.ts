@@ -20,7 +20,8 @@ import {
 import { makeProfile, type Profile } from '../tests/e2e/host/support/profile';
 import { focusWindow, sleep, x11Tool } from '../tests/e2e/host/support/x11';
 import { realisticBoard, seedBoardScript } from '../tests/e2e/support/realisticBoard';
-import { CUES_DRAWN } from '../tests/e2e/support/workArea';
+import { FINE_PEAKS_STORED } from '../tests/e2e/host/support/stored-draft';
+import { CUES_DRAWN, READ_WORK_AREA_VIEW, type WorkAreaView } from '../tests/e2e/support/workArea';
 import {
   START_FRAME_LOG,
   STOP_FRAME_LOG,
@@ -44,50 +45,6 @@ const CLICKS = Math.round(3000 / DISPLAY_FRAME_MS);
 const CLICK_DELAY_MS = String(Math.round(DISPLAY_FRAME_MS));
 
 afterAll(stopAll);
-
-interface Area {
-  left: number;
-  width: number;
-  inner: number;
-  bandMiddle: number;
-  start: number;
-  span: number;
-  duration: number;
-  innerWidth: number;
-}
-
-const READ_AREA = `
-  const element = document.querySelector('.workspace');
-  const box = element.getBoundingClientRect();
-  const band = document.querySelector('.workspace__svg rect');
-  return {
-    left: box.left,
-    width: box.width,
-    inner: box.width - 2,
-    bandMiddle: box.top + 1 + Number(band.getAttribute('y')) + Number(band.getAttribute('height')) / 2,
-    start: Number(element.dataset.viewStart),
-    span: Number(element.dataset.viewSpan),
-    duration: document.querySelector('audio').duration,
-    innerWidth,
-  };`;
-
-const FINE_PEAKS_STORED = `
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('shotmark-db', 1);
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  try {
-    if (![...db.objectStoreNames].includes('sessions')) return false;
-    const keys = await new Promise((resolve, reject) => {
-      const read = db.transaction('sessions').objectStore('sessions').getAllKeys();
-      read.onsuccess = () => resolve(read.result);
-      read.onerror = () => reject(read.error);
-    });
-    return keys.some((key) => String(key).startsWith('autosave-v1-fine-peaks-'));
-  } finally {
-    db.close();
-  }`;
 
 /** Statements: wait until the frame after the next one has been drawn. */
 const AFTER_NEXT_FRAMES = `
@@ -126,11 +83,11 @@ async function restoredApp(profile: Profile, count: number): Promise<RunningApp>
  * width. This is setting up, not the measured gesture: it goes through the page's own wheel
  * handler with wheels made in the page, whose travel can be any amount.
  */
-async function zoomToBenchSpan(running: RunningApp, share: number): Promise<Area> {
-  return running.channel.run<Area>(`
+async function zoomToBenchSpan(running: RunningApp, share: number): Promise<WorkAreaView> {
+  return running.channel.run<WorkAreaView>(`
     const read = async () => {
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      ${READ_AREA}
+      ${READ_WORK_AREA_VIEW}
     };
     const element = document.querySelector('.workspace');
     let area = await read();
@@ -197,10 +154,14 @@ async function calibrate(running: RunningApp): Promise<Calibration> {
   await pointAt(running, area.left + area.width * 0.5, area.bandMiddle);
   await x11Tool('xdotool', ['click', '7']);
   await sleep(300);
-  const scrolled = await running.channel.run<Area>(`${AFTER_NEXT_FRAMES}${READ_AREA}`);
+  const scrolled = await running.channel.run<WorkAreaView>(
+    `${AFTER_NEXT_FRAMES}${READ_WORK_AREA_VIEW}`,
+  );
   await x11Tool('xdotool', ['keydown', 'ctrl', 'click', '4', 'keyup', 'ctrl']);
   await sleep(300);
-  const zoomed = await running.channel.run<Area>(`${AFTER_NEXT_FRAMES}${READ_AREA}`);
+  const zoomed = await running.channel.run<WorkAreaView>(
+    `${AFTER_NEXT_FRAMES}${READ_WORK_AREA_VIEW}`,
+  );
   return {
     secondsPerClick: scrolled.start - area.start,
     zoomPerClick: scrolled.span / zoomed.span,

@@ -10,7 +10,12 @@ import { test } from 'vitest';
 import type { CDPSession, Page } from 'playwright-core';
 import { useServedPage } from '../../tests/e2e/support/pageFixture';
 import { realisticBoard, seedBoardScript } from '../../tests/e2e/support/realisticBoard';
-import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
+import { FINE_PEAKS_STORED } from '../../tests/e2e/host/support/stored-draft';
+import {
+  CUES_DRAWN,
+  READ_WORK_AREA_VIEW,
+  type WorkAreaView,
+} from '../../tests/e2e/support/workArea';
 import { traceFrames, type FrameCost } from '../support/frame-trace';
 import {
   START_FRAME_LOG,
@@ -47,51 +52,6 @@ const served = useServedPage();
 const run = <T>(page: Page, body: string): Promise<T> =>
   page.evaluate(`(async () => { ${body} })()`) as Promise<T>;
 
-interface Area {
-  left: number;
-  top: number;
-  /** The outer box's width, and the drawing's width inside its border. */
-  width: number;
-  inner: number;
-  height: number;
-  bandMiddle: number;
-  start: number;
-  span: number;
-}
-
-const READ_AREA = `
-  const element = document.querySelector('.workspace');
-  const box = element.getBoundingClientRect();
-  const band = document.querySelector('.workspace__svg rect');
-  return {
-    left: box.left,
-    top: box.top,
-    width: box.width,
-    inner: box.width - 2,
-    height: box.height - 2,
-    bandMiddle: box.top + 1 + Number(band.getAttribute('y')) + Number(band.getAttribute('height')) / 2,
-    start: Number(element.dataset.viewStart),
-    span: Number(element.dataset.viewSpan),
-  };`;
-
-const FINE_PEAKS_STORED = `
-  const db = await new Promise((resolve, reject) => {
-    const open = indexedDB.open('shotmark-db', 1);
-    open.onsuccess = () => resolve(open.result);
-    open.onerror = () => reject(open.error);
-  });
-  try {
-    if (![...db.objectStoreNames].includes('sessions')) return false;
-    const keys = await new Promise((resolve, reject) => {
-      const read = db.transaction('sessions').objectStore('sessions').getAllKeys();
-      read.onsuccess = () => resolve(read.result);
-      read.onerror = () => reject(read.error);
-    });
-    return keys.some((key) => String(key).startsWith('autosave-v1-fine-peaks-'));
-  } finally {
-    db.close();
-  }`;
-
 const settle = (page: Page) =>
   run(
     page,
@@ -99,26 +59,26 @@ const settle = (page: Page) =>
   );
 
 /** Grows or shrinks the viewport until the work area's inner box is AREA. */
-async function fitWorkArea(page: Page): Promise<Area> {
+async function fitWorkArea(page: Page): Promise<WorkAreaView> {
   let viewport = { width: AREA.width + 40, height: AREA.height + 300 };
   for (let round = 0; round < 5; round += 1) {
     await page.setViewportSize(viewport);
     await page.waitForTimeout(300);
-    const area = await run<Area>(page, READ_AREA);
+    const area = await run<WorkAreaView>(page, READ_WORK_AREA_VIEW);
     if (Math.abs(area.inner - AREA.width) < 1 && Math.abs(area.height - AREA.height) < 1) break;
     viewport = {
       width: Math.round(viewport.width + AREA.width - area.inner),
       height: Math.round(viewport.height + AREA.height - area.height),
     };
   }
-  return run<Area>(page, READ_AREA);
+  return run<WorkAreaView>(page, READ_WORK_AREA_VIEW);
 }
 
 interface Board {
   count: number;
   page: Page;
   cdp: CDPSession;
-  area: Area;
+  area: WorkAreaView;
 }
 
 /**
@@ -165,11 +125,11 @@ const wheel = (
  * Shows the whole song, then zooms with Ctrl+wheel around the middle of the band until the
  * span is 20 ms a pixel of the drawing; returns the area then.
  */
-async function zoomToBenchSpan(board: Board): Promise<Area> {
+async function zoomToBenchSpan(board: Board): Promise<WorkAreaView> {
   const { page, cdp } = board;
   await page.keyboard.press('Control+0');
   await settle(page);
-  let area = await run<Area>(page, READ_AREA);
+  let area = await run<WorkAreaView>(page, READ_WORK_AREA_VIEW);
   const x = area.left + area.width / 2;
   for (let step = 0; step < 6; step += 1) {
     const target = SECONDS_PER_PX * area.inner;
@@ -183,7 +143,7 @@ async function zoomToBenchSpan(board: Board): Promise<Area> {
       travel -= notch;
     }
     await settle(page);
-    area = await run<Area>(page, READ_AREA);
+    area = await run<WorkAreaView>(page, READ_WORK_AREA_VIEW);
   }
   return area;
 }

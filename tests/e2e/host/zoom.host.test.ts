@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { realisticBoard } from '../support/realisticBoard';
+import { READ_WORK_AREA_VIEW, type WorkAreaView } from '../support/workArea';
 import { stopAll } from './support/app-process';
 import { startWithBoard } from './support/board-app';
 import { pageToScreen, quitApp, waitForPage, type RunningApp } from './support/launch';
@@ -13,29 +14,6 @@ import { focusWindow, pressKeys, sleep, x11Tool } from './support/x11';
 const board = realisticBoard(25);
 
 afterEach(stopAll);
-
-interface Area {
-  left: number;
-  width: number;
-  bandMiddle: number;
-  start: number;
-  span: number;
-  innerWidth: number;
-}
-
-/** Page script: the work area's outer box, the band's middle line and the span in view. */
-const AREA = `
-  const element = document.querySelector('.workspace');
-  const box = element.getBoundingClientRect();
-  const band = document.querySelector('.workspace__svg rect');
-  return {
-    left: box.left,
-    width: box.width,
-    bandMiddle: box.top + 1 + Number(band.getAttribute('y')) + Number(band.getAttribute('height')) / 2,
-    start: Number(element.dataset.viewStart),
-    span: Number(element.dataset.viewSpan),
-    innerWidth,
-  };`;
 
 /** Page script: from now on records every wheel event that reaches the page. */
 const RECORD_WHEELS = `
@@ -53,7 +31,7 @@ interface Wheel {
 }
 
 /** The song time under a page x, as the page maps the pointer over its area. */
-const timeAt = (a: Area, x: number) => a.start + ((x - a.left) / a.width) * a.span;
+const timeAt = (a: WorkAreaView, x: number) => a.start + ((x - a.left) / a.width) * a.span;
 
 /**
  * `notches` real wheel clicks (button 4 turns up, 5 down) with Ctrl held, at page point (x, y);
@@ -96,7 +74,7 @@ describe('zooming the band with the real wheel', () => {
     await waitForPage(running, `return !!document.querySelector('.workspace__svg[style*="width"]');`, 20_000);
     await running.channel.run(RECORD_WHEELS);
 
-    const whole = await running.channel.run<Area>(AREA);
+    const whole = await running.channel.run<WorkAreaView>(READ_WORK_AREA_VIEW);
     expect([whole.start, whole.span]).toEqual([0, board.durationSeconds]);
     // A whole pixel, as the pointer stands on whole pixels of the screen.
     const x = Math.round(whole.left + whole.width * 0.3);
@@ -107,13 +85,13 @@ describe('zooming the band with the real wheel', () => {
     expect(upward.map((w) => ({ ctrl: w.ctrl, up: w.deltaY < 0, x: w.x }))).toEqual(
       upward.map(() => ({ ctrl: true, up: true, x })),
     );
-    const zoomed = await running.channel.run<Area>(AREA);
+    const zoomed = await running.channel.run<WorkAreaView>(READ_WORK_AREA_VIEW);
     expect(zoomed.span).toBeLessThan(whole.span);
     // The song time under the pointer stays within a pixel of the zoomed band.
     expect(Math.abs(timeAt(zoomed, x) - pointed)).toBeLessThanOrEqual(zoomed.span / zoomed.width);
 
     await ctrlWheel(running, x, whole.bandMiddle, 5, 1);
-    const back = await running.channel.run<Area>(AREA);
+    const back = await running.channel.run<WorkAreaView>(READ_WORK_AREA_VIEW);
     expect(back.span).toBeGreaterThan(zoomed.span);
     expect(back.span).toBeLessThan(whole.span);
     expect(Math.abs(timeAt(back, x) - pointed)).toBeLessThanOrEqual(back.span / back.width);

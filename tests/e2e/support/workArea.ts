@@ -16,3 +16,43 @@ export async function waitForMeasuredDrawing(page: Page): Promise<void> {
  */
 export const CUES_DRAWN =
   "Number(document.querySelector('.workspace__connectors')?.getAttribute('data-cues') ?? 0)";
+
+/** What READ_WORK_AREA_VIEW returns. */
+export interface WorkAreaView {
+  /** The work area's outer box in the viewport: its left and top edges and its width. */
+  left: number;
+  top: number;
+  width: number;
+  /** The drawing's width and height inside the area's 1 px border. */
+  inner: number;
+  height: number;
+  /** The band's middle line, in viewport pixels. */
+  bandMiddle: number;
+  /** The span of the song in view: where it starts and how long it is, in seconds. */
+  start: number;
+  span: number;
+  /** The song's length in seconds (NaN without a player), and the window's inner width. */
+  duration: number;
+  innerWidth: number;
+}
+
+/**
+ * Page-script statements (an async function body, so they run through playwright and through
+ * the desktop tests' page channel alike) that return the WorkAreaView of the page.
+ */
+export const READ_WORK_AREA_VIEW = `
+  const element = document.querySelector('.workspace');
+  const box = element.getBoundingClientRect();
+  const band = document.querySelector('.workspace__svg rect');
+  return {
+    left: box.left,
+    top: box.top,
+    width: box.width,
+    inner: box.width - 2,
+    height: box.height - 2,
+    bandMiddle: box.top + 1 + Number(band.getAttribute('y')) + Number(band.getAttribute('height')) / 2,
+    start: Number(element.dataset.viewStart),
+    span: Number(element.dataset.viewSpan),
+    duration: document.querySelector('audio')?.duration ?? NaN,
+    innerWidth,
+  };`;

@@ -84,3 +84,22 @@ export const SEED_SINGLE_RECORD_DRAFT = (
   };
   ${STORE_SNAPSHOT}
   return true;`;
+
+/** A page script: true once fine peaks of some song are stored beside the draft. */
+export const FINE_PEAKS_STORED = `
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open('shotmark-db', 1);
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  try {
+    if (![...db.objectStoreNames].includes('sessions')) return false;
+    const keys = await new Promise((resolve, reject) => {
+      const read = db.transaction('sessions').objectStore('sessions').getAllKeys();
+      read.onsuccess = () => resolve(read.result);
+      read.onerror = () => reject(read.error);
+    });
+    return keys.some((key) => String(key).startsWith('autosave-v1-fine-peaks-'));
+  } finally {
+    db.close();
+  }`;
