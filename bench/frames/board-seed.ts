@@ -1,5 +1,5 @@
 import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
-import { WAV_HEADER_FUNCTION } from '../support/page-snippets';
+import { WAV_HEADER_FUNCTION } from '../../tests/e2e/support/audio';
 
 /**
  * A page script (an async function body) that stores a board in the app's own IndexedDB

@@ -1,5 +1,5 @@
 import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
-import { WAV_HEADER_FUNCTION } from '../support/page-snippets';
+import { WAV_HEADER_FUNCTION } from '../../tests/e2e/support/audio';
 import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
 
 /**

@@ -51,19 +51,20 @@ export interface PageWavOptions {
 }
 
 /**
- * A 16-bit PCM WAV made inside the page, returned as a handle to its Blob, so a song of tens of
- * megabytes never crosses the driver link. Near silence: one byte in every 4096 is set, so the
- * data is not all zeros.
+ * Page-script statements (pasted into a script run in the page, which cannot import) that define
+ * `wavHeader(dataBytes, sampleRate, channels)`: the 44-byte header (an ArrayBuffer) of a 16-bit
+ * PCM WAV whose samples take `dataBytes`.
  */
-export function wavBlobInPage(page: Page, options: PageWavOptions): Promise<JSHandle<Blob>> {
-  return page.evaluateHandle(({ dataBytes, sampleRate, channels }) => {
+export const WAV_HEADER_FUNCTION = `
+  const wavHeader = (dataBytes, sampleRate, channels) => {
     const header = new DataView(new ArrayBuffer(44));
-    const text = (offset: number, value: string) =>
-      [...value].forEach((c, i) => header.setUint8(offset + i, c.charCodeAt(0)));
-    text(0, 'RIFF');
+    const ascii = (offset, text) => {
+      for (let i = 0; i < text.length; i += 1) header.setUint8(offset + i, text.charCodeAt(i));
+    };
+    ascii(0, 'RIFF');
     header.setUint32(4, 36 + dataBytes, true);
-    text(8, 'WAVE');
-    text(12, 'fmt ');
+    ascii(8, 'WAVE');
+    ascii(12, 'fmt ');
     header.setUint32(16, 16, true);
     header.setUint16(20, 1, true);
     header.setUint16(22, channels, true);
@@ -71,10 +72,24 @@ export function wavBlobInPage(page: Page, options: PageWavOptions): Promise<JSHa
     header.setUint32(28, sampleRate * channels * 2, true);
     header.setUint16(32, channels * 2, true);
     header.setUint16(34, 16, true);
-    text(36, 'data');
+    ascii(36, 'data');
     header.setUint32(40, dataBytes, true);
-    const body = new Uint8Array(dataBytes);
-    for (let i = 0; i < dataBytes; i += 4096) body[i] = i & 0xff;
-    return new Blob([header, body], { type: 'audio/wav' });
-  }, options);
+    return header.buffer;
+  };`;
+
+/**
+ * A 16-bit PCM WAV made inside the page, returned as a handle to its Blob, so a song of tens of
+ * megabytes never crosses the driver link. Near silence: one byte in every 4096 is set, so the
+ * data is not all zeros.
+ */
+export function wavBlobInPage(
+  page: Page,
+  { dataBytes, sampleRate, channels }: PageWavOptions,
+): Promise<JSHandle<Blob>> {
+  return page.evaluateHandle<Blob>(`(() => {
+    ${WAV_HEADER_FUNCTION}
+    const body = new Uint8Array(${dataBytes});
+    for (let i = 0; i < body.length; i += 4096) body[i] = i & 0xff;
+    return new Blob([wavHeader(${dataBytes}, ${sampleRate}, ${channels}), body], { type: 'audio/wav' });
+  })()`);
 }

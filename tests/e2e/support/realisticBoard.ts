@@ -1,5 +1,7 @@
 import type { Page } from 'playwright-core';
 import type { Marker, Theme, Tone } from '../../../ui/model/types';
+import { STORE_SNAPSHOT } from '../host/support/stored-draft';
+import { WAV_HEADER_FUNCTION } from './audio';
 import { waitForMeasuredDrawing } from './workArea';
 
 /**
@@ -265,51 +267,15 @@ export function seedBoardScript(board: RealisticBoard, theme: Theme = 'contrast'
     const seconds = record.project.duration;
     const rate = 8000;
     const dataBytes = Math.round(seconds * rate) * 2;
-    const header = new DataView(new ArrayBuffer(44));
-    const text = (offset, value) => {
-      for (let i = 0; i < value.length; i += 1) header.setUint8(offset + i, value.charCodeAt(i));
-    };
-    text(0, 'RIFF');
-    header.setUint32(4, 36 + dataBytes, true);
-    text(8, 'WAVE');
-    text(12, 'fmt ');
-    header.setUint32(16, 16, true);
-    header.setUint16(20, 1, true);
-    header.setUint16(22, 1, true);
-    header.setUint32(24, rate, true);
-    header.setUint32(28, rate * 2, true);
-    header.setUint16(32, 2, true);
-    header.setUint16(34, 16, true);
-    text(36, 'data');
-    header.setUint32(40, dataBytes, true);
+    ${WAV_HEADER_FUNCTION}
     // Near silence: one byte in every 4096 is set, so the data is not all zeros.
     const body = new Uint8Array(dataBytes);
     for (let i = 0; i < dataBytes; i += 4096) body[i] = i & 0x7f;
-    const audioBlob = new Blob([header, body], { type: 'audio/wav' });
+    const audioBlob = new Blob([wavHeader(dataBytes, rate, 1), body], { type: 'audio/wav' });
     const snapshot = { ...record, audioBlob, project: { ...record.project, fileSize: audioBlob.size } };
     localStorage.setItem('shotmark-theme', record.theme);
     localStorage.setItem('shotmark-click-mode', record.clickMode);
-    const db = await new Promise((resolve, reject) => {
-      const request = indexedDB.open('shotmark-db', 1);
-      request.onupgradeneeded = () => {
-        if (!request.result.objectStoreNames.contains('sessions')) {
-          request.result.createObjectStore('sessions');
-        }
-      };
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-    });
-    try {
-      await new Promise((resolve, reject) => {
-        const tx = db.transaction('sessions', 'readwrite');
-        tx.objectStore('sessions').put(snapshot, 'autosave-v1');
-        tx.oncomplete = () => resolve(undefined);
-        tx.onerror = () => reject(tx.error);
-        tx.onabort = () => reject(tx.error);
-      });
-    } finally {
-      db.close();
-    }
+    ${STORE_SNAPSHOT}
     return true;`;
 }
 

@@ -1,7 +1,7 @@
 /**
  * Page-script pieces for the draft the page's auto-save keeps ("shotmark-db" / "sessions" /
  * "autosave-v1"). A page script is plain text run in the page, so it cannot import; these are
- * pasted into the scripts that need them (host tests and benches alike).
+ * pasted into the scripts that need them (host tests, the realistic boards and benches alike).
  */
 
 /**
