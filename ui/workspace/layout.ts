@@ -100,6 +100,12 @@ export const CARD_GAP = 4;
 /** The least clear space between a card and the band, above and below it. */
 export const BAND_GAP_ABOVE = 14;
 export const BAND_GAP_BELOW = 14;
+/**
+ * The most searches for room for a card, and for a chip, in one layout. No area holds more
+ * than a few hundred chips, so on a board of thousands of notes in one span the lower ranked
+ * show by their dot without being searched for: a layout then costs a bounded time.
+ */
+const SEARCH_BUDGET = 800;
 /** The px of dot positions that share the answer of a search for a chip further along. */
 const FAR_STEP = 8;
 /** A chip's connector meets it at least this far inside its ends. */
@@ -410,6 +416,8 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   // while nothing has been taken since (as for chips below).
   const ranked = rankForRoom(cues, input.priority);
   const noCardRoom = new Map<string, number>();
+  let cardSearches = 0;
+  let chipSearches = 0;
   for (const c of ranked) {
     if (c.placed !== null || c.marker.bubblePosition) continue;
     if (clearAt(c.start)) {
@@ -418,7 +426,8 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
     }
     const { width } = c.size;
     const pixel = `${Math.round(c.x)} ${Math.round(c.start.left)} ${width} ${c.size.height}`;
-    if (noCardRoom.get(pixel) === field.taken) continue;
+    if (noCardRoom.get(pixel) === field.taken || cardSearches >= SEARCH_BUDGET) continue;
+    cardSearches += 1;
     const here = byBand(c.start.left, c.size);
     // Beside the other side of the dot, or over it, only when clearly nearer the band.
     const onRight = c.start.left + width / 2 >= c.x;
@@ -435,15 +444,23 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   // thousands of notes most cues lie a fraction of a pixel from a dot that is full already.
   const noRoom = new Map<string, number>();
   const noFarRoom = new Map<string, number>();
+  const dotOnly = (c: Cue) => {
+    c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+  };
   for (const c of ranked) {
     if (c.placed !== null) continue;
+    if (chipSearches >= SEARCH_BUDGET) {
+      dotOnly(c);
+      continue;
+    }
     const size = chipSize(c.marker.note);
     const w = size.width;
     const pixel = `${Math.round(c.x)} ${w}`;
     if (noRoom.get(pixel) === field.taken) {
-      c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+      dotOnly(c);
       continue;
     }
+    chipSearches += 1;
     // Over the dot, else beside it, else up to two and a half chips away on its connector. The
     // places further along span five chips: a search there that found no room finds none for
     // a dot a few pixels on either, while nothing has been taken since.
@@ -463,7 +480,7 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
       continue;
     }
     noRoom.set(pixel, field.taken);
-    c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+    dotOnly(c);
   }
 
   return cues.map((c) => {
