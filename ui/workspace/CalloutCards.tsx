@@ -1,3 +1,4 @@
+import { useMemo } from 'preact/hooks';
 import { memo } from '../lib/memo';
 import type { ClickMode, Marker, Theme } from '../model/types';
 import type { CardActions } from './workspaceActions';
@@ -31,7 +32,9 @@ interface CalloutCardsProps {
  * pointer, are drawn whole above everything else: a chip's or a dot's card at its open box.
  */
 export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps) {
-  const byId = new Map(props.markers.map((m) => [m.id, m]));
+  // Made again only for new notes, not for each share of a board being revealed.
+  const { markers } = props;
+  const byId = useMemo(() => new Map(markers.map((m) => [m.id, m])), [markers]);
   return (
     <div class="workspace__cards" style={props.shifted}>
       {props.layouts.map((layout) => {

@@ -95,6 +95,9 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const playheadTime = props.playhead;
   const laidOut = useRef<{ markers: readonly Marker[]; inputs: readonly unknown[] } | null>(null);
   const layouts = useMemo(() => {
+    // The hints' boxes are measured before the first picture: until then the board keeps what
+    // it had (nothing at the start), rather than being laid out twice.
+    if (reserved === null) return previous.current.layouts;
     // Only the notes' texts changed, and no card or chip changes size: the same layout.
     const inputs = [W, H, band, duration, laidOutView, reserved];
     const last = laidOut.current;
