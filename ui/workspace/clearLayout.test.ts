@@ -301,3 +301,18 @@ describe('a card being dragged', () => {
     expect(boxesOverlap(boxOf(earlier!), boxOf(dragged!))).toBe(false);
   });
 });
+
+describe('a span of thousands of notes', () => {
+  it('lays out the first ranked, shows the rest by their dot, and keeps the rule', () => {
+    const markers = board(3, 5000, 240);
+    const board0 = input(2526, 1240, 240, markers, {
+      priority: { selectedId: 'n4000', focusTime: 200 },
+    });
+    const layouts = layoutCallouts(board0);
+    expect(layouts).toHaveLength(5000);
+    expect(faults(layouts, board0)).toEqual([]);
+    const forms = new Map(layouts.map((l) => [l.id, l.form]));
+    expect(forms.get('n4000')).toBe('card');
+    expect([...forms.values()].filter((f) => f !== 'dot').length).toBeGreaterThan(50);
+  });
+});

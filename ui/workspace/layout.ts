@@ -106,6 +106,8 @@ export const BAND_GAP_BELOW = 14;
  * show by their dot without being searched for: a layout then costs a bounded time.
  */
 const SEARCH_BUDGET = 800;
+/** How many notes of one span are laid out at all, besides those moved or placed before. */
+const CROWD = 2000;
 /** The px of dot positions that share the answer of a search for a chip further along. */
 const FAR_STEP = 8;
 /** A chip's connector meets it at least this far inside its ends. */
@@ -301,7 +303,22 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
     const size = cardSize(marker, W, H);
     cues.push({ marker, x, size, start: { left: 0, top: 0, ...size }, placed: null });
   }
-  const automatic = cues.filter((c) => !c.marker.bubblePosition);
+  const hints = hintsFrom(input, view);
+  const ranked = rankForRoom(cues, input.priority);
+  // A span of thousands of notes: beyond the first ranked (more than any area holds as cards and
+  // chips), a note that the user did not move and that had no place before shows by its dot,
+  // without lanes or searches for it.
+  if (ranked.length > CROWD) {
+    let kept = 0;
+    for (const c of ranked) {
+      const hint = hints.get(c.marker.id);
+      if (c.marker.bubblePosition || (hint !== undefined && hint.form !== 'dot')) continue;
+      kept += 1;
+      if (kept > CROWD)
+        c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+    }
+  }
+  const automatic = cues.filter((c) => !c.marker.bubblePosition && c.placed === null);
   const places = lanePlaces(
     automatic.map((c) => ({ x: c.x, width: c.size.width, height: c.size.height })),
     { width: W, height: H, bandTop, bandHeight },
@@ -326,7 +343,6 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
     { left: 0, top: bandTop, width: W, height: bandHeight },
     { above: BAND_GAP_ABOVE, below: BAND_GAP_BELOW, side: 0 },
   );
-  const hints = hintsFrom(input, view);
   const within = (box: Box) => box.top >= top0 - 1e-6 && box.top + box.height <= bottom0 + 1e-6;
   const clearAt = (box: Box) => within(box) && field.isFree(box);
   const clampLeft = (left: number, width: number) =>
@@ -414,7 +430,6 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   // is short: at the lane place when it is clear, else searched for.
   // A card of a size that found no room from a lane place finds none from the same pixel either
   // while nothing has been taken since (as for chips below).
-  const ranked = rankForRoom(cues, input.priority);
   const noCardRoom = new Map<string, number>();
   let cardSearches = 0;
   let chipSearches = 0;
