@@ -478,21 +478,11 @@ describe('nuke', () => {
 });
 
 describe('the view while the song plays', () => {
-  const song = (s: AppState): AppState => ({
-    ...s,
-    loadedAudio: {
-      duration: 240,
-      fileName: 'song.wav',
-      fileSize: 1,
-      objectUrl: 'blob:song',
-      peaks: [],
-      sourceBlob: new Blob(),
-    },
-    markers: [{ id: 'far', time: 200, note: 'Far', tone: 'neutral', isDraft: false, createdAt: 0 }],
-  });
+  const board = () =>
+    stateWith({ loadedAudio: song(240), markers: [cue('far', 200, { note: 'Far' })] });
 
   test('turns the page as the playhead leaves it, until a scroll by hand, and again from the next play', () => {
-    const { controller, state } = setup(song(initialState('contrast', 'quick', false)));
+    const { controller, state } = setup(board());
     controller.onAreaWidth(1000);
     controller.store.update((s) => ({ ...s, view: { start: 0, span: 20 }, isPlaying: true }));
     controller.store.update((s) => ({ ...s, currentTime: 10 }));
@@ -511,7 +501,7 @@ describe('the view while the song plays', () => {
   });
 
   test('brings a cue selected off the span on screen into view, and zooms around the playhead', () => {
-    const { controller, state } = setup(song(initialState('contrast', 'quick', false)));
+    const { controller, state } = setup(board());
     controller.onAreaWidth(1000);
     controller.onZoomStep(true);
     expect(state().view).toEqual({ start: 0, span: 120 });

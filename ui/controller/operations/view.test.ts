@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { song } from '../../testing/fixtures';
 import { initialState, type AppState } from '../state';
 import {
   followFromNow,
@@ -13,19 +14,9 @@ import {
 
 const W = 1000;
 
+/** A 240 s song loaded, nothing else changed. */
 function loaded(extra: Partial<AppState> = {}): AppState {
-  return {
-    ...initialState('contrast', 'quick', false),
-    loadedAudio: {
-      duration: 240,
-      fileName: 'song.wav',
-      fileSize: 1,
-      objectUrl: 'blob:song',
-      peaks: [],
-      sourceBlob: new Blob(),
-    },
-    ...extra,
-  };
+  return { ...initialState('contrast', 'quick', false), loadedAudio: song(240), ...extra };
 }
 
 describe('the view in the state', () => {
