@@ -8,7 +8,7 @@ import { CueConnectorCanvas } from './CueConnectorCanvas';
 import { cardsShowing, dotsShowing } from './coveredCues';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { barCount, barRects, bandGeometry } from './geometry';
-import { layoutCallouts, type CalloutLayout } from './layout';
+import { layoutCallouts, type PreviousLayout } from './layout';
 import { fractionFromPointer } from './pointer';
 import { fitView, fullView, isWholeSong, xToTime } from './timeView';
 import { envelopeBars } from './viewBars';
@@ -77,12 +77,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   const reserved = useReservedBoxes(areaRef, W, H, hint);
   // The board's previous layout, for an area of the same size: cards that still fit where they
   // were stay there.
-  const previous = useRef<{
-    width: number;
-    height: number;
-    span: number;
-    layouts: readonly CalloutLayout[];
-  }>({
+  const previous = useRef<PreviousLayout>({
     width: 0,
     height: 0,
     span: 0,

@@ -259,7 +259,7 @@ function rankForRoom(cues: readonly Cue[], priority: RoomPriority | undefined): 
 interface Cue {
   marker: CalloutMarker;
   x: number;
-  size: { width: number; height: number };
+  size: Size;
   /** Where the lanes put it (automatic cards), or its stored place (moved by the user). */
   start: Box;
   placed: Placed | null;
@@ -305,6 +305,9 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   }
   const hints = hintsFrom(input, view);
   const ranked = rankForRoom(cues, input.priority);
+  const dotOnly = (c: Cue) => {
+    c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+  };
   // A span of thousands of notes: beyond the first ranked (more than any area holds as cards and
   // chips), a note that the user did not move and that had no place before shows by its dot,
   // without lanes or searches for it.
@@ -314,8 +317,7 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
       const hint = hints.get(c.marker.id);
       if (c.marker.bubblePosition || (hint !== undefined && hint.form !== 'dot')) continue;
       kept += 1;
-      if (kept > CROWD)
-        c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
+      if (kept > CROWD) dotOnly(c);
     }
   }
   const automatic = cues.filter((c) => !c.marker.bubblePosition && c.placed === null);
@@ -351,7 +353,7 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   /** The clear place nearest `preferred` straight above or below, from the given starts. */
   const nearest = (
     left: number,
-    size: { width: number; height: number },
+    size: Size,
     fromAbove: number,
     fromBelow: number,
     preferred: number,
@@ -370,7 +372,7 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
     field.take(box);
     c.placed = { form, box };
   };
-  const hinted = (c: Cue, form: CardForm, size: { width: number; height: number }) => {
+  const hinted = (c: Cue, form: CardForm, size: Size) => {
     const hint = hints.get(c.marker.id);
     if (hint === undefined || hint.form !== form) return null;
     const box = { left: clampLeft(c.x + hint.offset, size.width), top: hint.top, ...size };
@@ -395,7 +397,7 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   const fromBand = (box: Box) =>
     box.top + box.height <= bandTop ? bandTop - (box.top + box.height) : box.top - bandBottom;
   /** The clear place nearest the band, straight above or below a box at `left`. */
-  const byBand = (left: number, size: { width: number; height: number }) =>
+  const byBand = (left: number, size: Size) =>
     nearest(
       left,
       size,
@@ -459,9 +461,6 @@ export function layoutCallouts(input: CalloutLayoutInput): CalloutLayout[] {
   // thousands of notes most cues lie a fraction of a pixel from a dot that is full already.
   const noRoom = new Map<string, number>();
   const noFarRoom = new Map<string, number>();
-  const dotOnly = (c: Cue) => {
-    c.placed = { form: 'dot', box: { left: c.x, top: dotY, width: 0, height: 0 } };
-  };
   for (const c of ranked) {
     if (c.placed !== null) continue;
     if (chipSearches >= SEARCH_BUDGET) {
