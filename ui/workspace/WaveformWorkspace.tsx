@@ -5,7 +5,8 @@ import { screenPixelRatio } from '../lib/pixelRatio';
 import { CalloutCards } from './CalloutCards';
 import { CueAnchors } from './CueAnchors';
 import { CueConnectorCanvas } from './CueConnectorCanvas';
-import { cardsShowing, dotsShowing } from './coveredCues';
+import { dotsShowing } from './coveredCues';
+import type { Showing } from './uncoveredBoxes';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { barCount, barRects, bandGeometry } from './geometry';
 import { layoutCallouts, type PreviousLayout } from './layout';
@@ -25,6 +26,9 @@ import { useRevealedCount } from './useRevealedCount';
 import { MovingPlayheadLabel, MovingPlayheadLine } from './Playhead';
 import { WaveformDrawing } from './WaveformDrawing';
 import type { WaveformWorkspaceProps, WorkspaceView } from './workspaceProps';
+
+/** No card shows only a sliver of its frame: none lies over another. */
+const NO_EDGE_ONLY: ReadonlySet<string> = new Set();
 
 export const PLAY_MODE_HINT =
   'Play mode: plant a timestamp, type the note, then press Enter to lock it in.';
@@ -141,10 +145,14 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   });
 
   const pixelRatio = screenPixelRatio();
-  const cardShowing = useMemo(() => cardsShowing(layouts, pixelRatio), [layouts, pixelRatio]);
+  // No card or chip lies over another, so each shows whole; a note shown by its dot has none.
+  const cardShowing = useMemo(
+    () => layouts.map((l): Showing => (l.form === 'dot' ? 'hidden' : 'whole')),
+    [layouts],
+  );
   const cards = useMemo(
     () =>
-      mountedLayouts(layouts, cardShowing.downTo(lowestShown), lowestShown, [
+      mountedLayouts(layouts, cardShowing, lowestShown, [
         props.selectedMarkerId,
         props.editingMarkerId,
         hoveredMarkerId,
@@ -158,15 +166,6 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
       hoveredMarkerId,
     ],
   );
-  // The cards that show only a sliver of their frame's edge are drawn as a bare frame.
-  const edgeOnly = useMemo(() => {
-    const shows = cardShowing.downTo(lowestShown);
-    const ids = new Set<string>();
-    for (let index = lowestShown; index < layouts.length; index += 1) {
-      if (shows[index] === 'edge') ids.add(layouts[index]!.id);
-    }
-    return ids;
-  }, [layouts, lowestShown, cardShowing]);
 
   const [keysOpen, setKeysOpen] = useState(false);
   const [toggleKeys] = useState(() => () => setKeysOpen((open) => !open));
@@ -244,7 +243,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         <MovingPlayheadLabel playhead={props.playhead} view={view} width={W} band={band} />
         <CalloutCards
           layouts={cards}
-          edgeOnly={edgeOnly}
+          edgeOnly={NO_EDGE_ONLY}
           markers={markers}
           selectedMarkerId={props.selectedMarkerId}
           editingMarkerId={props.editingMarkerId}

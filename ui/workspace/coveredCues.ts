@@ -19,32 +19,6 @@ export const CARD_INSIDE: Insets = {
   bottom: 1 + 5.6 - 2,
 };
 
-/**
- * How much of each card shows, for cards stacked in layout order (see `boxesShowing`). In a pile
- * of many notes (ten thousand on a wide area lie a quarter of a pixel apart) most cards are
- * hidden by the ones over them but for a sliver under half a pixel; they are left out of the
- * document, which spares the engine painting, layering and hit-testing thousands of boxes nobody
- * can see. Most of the others show a sliver of their frame's edge and none of what is inside it:
- * they are drawn as a bare frame. Worked out from the top of the stack down, a share at a time
- * (see `ShowingFromTop`).
- */
-export function cardsShowing(
-  layouts: readonly CalloutLayout[],
-  pixelRatio: number,
-): ShowingFromTop {
-  return new ShowingFromTop(
-    layouts.map((l) => ({
-      left: l.bubbleLeft,
-      top: l.bubbleTop,
-      width: l.bubbleWidth,
-      height: l.bubbleHeight,
-      radius: CARD_RADIUS,
-      inside: CARD_INSIDE,
-    })),
-    pixelRatio,
-  );
-}
-
 /** How much of each cue dot shows, for dots stacked in layout order (the selected one is larger). */
 export function dotsShowing(
   layouts: readonly CalloutLayout[],
