@@ -4,12 +4,12 @@ import { fileURLToPath } from 'node:url';
 
 /**
  * Module substitutions for every build of the page code: the workbook writer's zip step runs on
- * the calling thread instead of starting a Web Worker per export (see ui/export/xlsx/).
+ * the calling thread instead of starting a Web Worker per export (see ui/formats/xlsx/).
  */
 export const pageAliases = [
   {
     find: /^fflate$/,
-    replacement: fileURLToPath(new URL('./ui/export/xlsx/zipOnCallingThread.ts', import.meta.url)),
+    replacement: fileURLToPath(new URL('./ui/formats/xlsx/zipOnCallingThread.ts', import.meta.url)),
   },
 ];
 

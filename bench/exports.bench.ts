@@ -1,7 +1,7 @@
 // Building each export (text, XLSX workbook, SRT) from 5000 confirmed notes: median ms per build (goal: well under 100 ms each).
 import { bench, describe } from 'vitest';
 import type { Marker } from '../ui/model/types';
-import { buildExportFile, type ExportRequest } from '../ui/export/exportNotes';
+import { buildExportFile, type ExportRequest } from '../ui/formats/exportFile';
 
 const NOTE_COUNT = 5000;
 const DURATION = 600;

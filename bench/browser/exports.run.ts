@@ -12,7 +12,7 @@ const app = useServedPage();
 
 test('export builds of 5000 notes in Chromium', async () => {
   const code = await bundleForPage(
-    'ui/export/exportNotes.ts',
+    'ui/formats/exportFile.ts',
     'buildExportFile',
     '__buildExportFile',
   );

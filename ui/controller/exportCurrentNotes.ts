@@ -1,5 +1,5 @@
 import { exportNotes } from '../export/exportNotes';
-import { DEFAULT_TIMECODE, type TimecodeSettings } from '../export/timecode';
+import { DEFAULT_TIMECODE, type TimecodeSettings } from '../formats/timecode';
 import { failureMessage } from '../lib/failure';
 import type { AppState } from './state';
 import type { ExportFormat } from '../model/types';

@@ -1,5 +1,5 @@
-import { readNotesFile } from '../export/readNotesFile';
-import type { TimecodeSettings } from '../export/timecode';
+import { readNotesFile } from '../formats/readNotesFile';
+import type { TimecodeSettings } from '../formats/timecode';
 import { failureMessage } from '../lib/failure';
 import type { OperationEnv } from './env';
 import { importNotes } from './operations/importNotes';

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { audacityLabelText } from '../export/audacityLabels';
-import { buildExportFile } from '../export/exportNotes';
-import { readNotesFile } from '../export/readNotesFile';
-import { resolveMarkerName } from '../export/resolveEdl';
-import { srtCueText } from '../export/srtText';
-import type { TimecodeSettings } from '../export/timecode';
+import { audacityLabelText } from '../formats/audacityLabels';
+import { buildExportFile } from '../formats/exportFile';
+import { readNotesFile } from '../formats/readNotesFile';
+import { resolveMarkerName } from '../formats/resolveEdl';
+import { srtCueText } from '../formats/srtText';
+import type { TimecodeSettings } from '../formats/timecode';
 import { trimText } from '../lib/text';
 import { TONES, type ExportFormat, type Marker, type Tone } from '../model/types';
 import { cue, stateWith, testEnv, song } from '../testing/fixtures';

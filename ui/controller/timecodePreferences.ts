@@ -4,7 +4,7 @@ import {
   FRAME_RATE_IDS,
   START_TIMECODES,
   type TimecodeSettings,
-} from '../export/timecode';
+} from '../formats/timecode';
 
 export const FRAME_RATE_PREFERENCE_KEY = 'shotmark-frame-rate';
 export const START_TIMECODE_PREFERENCE_KEY = 'shotmark-timecode-start';

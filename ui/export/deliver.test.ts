@@ -1,6 +1,7 @@
 import { unzipSync } from 'fflate';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { exportNotes, type ExportRequest } from './exportNotes';
+import type { ExportRequest } from '../formats/exportFile';
+import { exportNotes } from './exportNotes';
 import { BRIDGE_PACKAGING_FAILED, deliverExport } from './deliver';
 import { note } from '../testing/fixtures';
 

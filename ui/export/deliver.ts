@@ -1,4 +1,4 @@
-import { downloadSafeName } from './baseName';
+import { downloadSafeName } from './downloadName';
 
 /** A WebKit script-message channel that a native host may add to the page. */
 interface ScriptMessageHandler {
@@ -47,7 +47,7 @@ function readBase64(data: Blob): Promise<string> {
   });
 }
 
-function startDownload(data: Blob, filename: string): void {
+function startDownload(data: Blob, filename: string, lifetimeMs: number): void {
   const url = URL.createObjectURL(data);
   const link = document.createElement('a');
   link.href = url;
@@ -55,22 +55,24 @@ function startDownload(data: Blob, filename: string): void {
   document.body.append(link);
   link.click();
   link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), OBJECT_URL_LIFETIME_MS);
+  setTimeout(() => URL.revokeObjectURL(url), lifetimeMs);
 }
 
 /**
  * Hands one export file to the user: through the host's native `exportBridge` channel when the
  * web view offers one (no download then), otherwise as a download of a temporary object URL.
  * `bridgeMimeType` is used only by the bridge; the download takes the blob's own type.
+ * `lifetimeMs`: how long the download's temporary URL lives after its link was clicked.
  */
 export async function deliverExport(
   data: Blob,
   filename: string,
   bridgeMimeType: string,
+  lifetimeMs: number = OBJECT_URL_LIFETIME_MS,
 ): Promise<void> {
   const bridge = exportBridge();
   if (!bridge) {
-    startDownload(data, filename);
+    startDownload(data, filename, lifetimeMs);
     return;
   }
   const base64 = await readBase64(data);

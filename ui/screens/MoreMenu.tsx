@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { JSX } from 'preact';
-import { FRAME_RATES, START_TIMECODES, frameRate } from '../export/timecode';
+import { FRAME_RATES, START_TIMECODES, frameRate } from '../formats/timecode';
 import type { MarkerFormat } from '../model/types';
 import { attachNotesFileChooser, type NotesFileChooser } from './notesFileChooser';
 import type { MoreMenuProps } from './viewProps';

@@ -1,4 +1,4 @@
-import { IMPORT_FILE_TYPES } from '../export/readNotesFile';
+import { IMPORT_FILE_TYPES } from '../formats/readNotesFile';
 
 export const NOTES_FILE_INPUT_ID = 'import-notes-file';
 

@@ -1,5 +1,5 @@
 import type { ConfirmTexts } from './confirmTexts';
-import type { TimecodeSettings } from '../export/timecode';
+import type { TimecodeSettings } from '../formats/timecode';
 import type { PlayheadTime } from '../lib/playheadTime';
 import type { ClickMode, ExportFormat, MarkerFormat, Theme } from '../model/types';
 

@@ -5,7 +5,7 @@ import { importNotesFile } from '../importNotesFile';
 import { createShellStore } from '../store';
 import type { AppState } from '../state';
 import { cue, song, stateWith, testEnv } from '../../testing/fixtures';
-import type { ImportedCues } from '../../export/readLines';
+import type { ImportedCues } from '../../formats/readLines';
 import { importNotes } from './importNotes';
 
 const cues = (times: number[], precision = 0.001): ImportedCues => ({

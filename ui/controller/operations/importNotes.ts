@@ -1,7 +1,7 @@
 import { formatClock } from '../../lib/clock';
 import { sortByTime } from '../../model/sortByTime';
 import type { Marker } from '../../model/types';
-import type { ImportedCues } from '../../export/readLines';
+import type { ImportedCues } from '../../formats/readLines';
 import { armIfReady } from '../autosave/autosaveRules';
 import type { OperationEnv } from '../env';
 import type { AppState } from '../state';

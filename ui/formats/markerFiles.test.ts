@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { TONES, type Marker } from '../model/types';
 import { cue } from '../testing/fixtures';
 import { buildAudacityLabels } from './audacityLabels';
-import { buildExportFile } from './exportNotes';
+import { buildExportFile } from './exportFile';
 import { buildChapters } from './ffmetadataChapters';
 import { buildKdenliveGuides } from './kdenliveGuides';
 import { buildResolveEdl, RESOLVE_COLOR_OF_TONE, resolveMarkerName } from './resolveEdl';

@@ -1,13 +1,4 @@
 /**
- * The audio file name without its last extension (a final "." and the characters after it, none
- * of which is a "."), or "shotmark" when nothing is left. Nothing else is changed.
- */
-export function exportBaseName(audioFileName: string): string {
-  const base = audioFileName.replace(/\.[^.]+$/, '');
-  return base === '' ? 'shotmark' : base;
-}
-
-/**
  * The name a download link offers: every control character (C0 including NUL, DEL, C1) becomes
  * "_", as Chromium does itself. WebKit instead drops a name holding a line break or NUL, and the
  * file would land as "download" without its extension.
