@@ -183,6 +183,21 @@ function readMarkers(
   return { markers: sortByTime(markers), leftOut };
 }
 
+/**
+ * Notes read from elsewhere (a board file), salvaged exactly as a restore salvages them, with no
+ * cue selected: damaged cues are counted and left out, times are kept inside the song, repeated
+ * ids are renewed and only the earliest draft stays a draft. None when `value` is no list.
+ */
+export function salvageMarkers(
+  value: unknown,
+  duration: number,
+  makeId: () => string = newId,
+): { markers: Marker[]; leftOut: number } | null {
+  if (!Array.isArray(value)) return null;
+  const { markers, leftOut } = readMarkers(value, duration, makeId);
+  return { markers: keepOneDraft(markers, null), leftOut };
+}
+
 function readDraft(
   record: unknown,
   fallbackTheme: Theme,
