@@ -7,7 +7,10 @@ import {
   readThemePreference,
 } from './autosave/preferences';
 import { ConfirmModal } from '../screens/ConfirmModal';
-import { NUKE_CONFIRM_TEXTS, replaceConfirmTexts } from '../screens/confirmTexts';
+import { NUKE_CONFIRM_TEXTS, boardConflictTexts, deleteBoardTexts } from '../screens/confirmTexts';
+import { LibraryController } from './library/libraryController';
+import { attachBoardFileChooser, type BoardFileChooser } from '../screens/boardFileChooser';
+import { BOARD_FILE_EXTENSION } from '../boards/boardFile';
 import { autosaveText, canNukeNotes, markerCount } from './derived';
 import { EmptyState } from '../screens/EmptyState';
 import { ErrorBanner } from '../screens/ErrorBanner';
@@ -79,14 +82,18 @@ export function AppShell(props: AppShellProps) {
     () => new AutosaveController(controller.store, controller.installObjectUrl),
   );
 
+  const [library] = useState(() => new LibraryController(controller, autosave));
+
   useEffect(() => {
     controller.start();
     autosave.start();
+    library.start();
     return () => {
+      library.dispose();
       autosave.dispose();
       controller.teardown();
     };
-  }, [controller, autosave]);
+  }, [controller, autosave, library]);
   useInstallEvents(controller.update);
   const timecode = useTimecodeChoice();
 
@@ -110,7 +117,20 @@ export function AppShell(props: AppShellProps) {
     promptInstall: () => {
       void promptInstall(controller.store.getState(), controller.update);
     },
+    onShowBoards: () => void library.showBoards(),
+    onSaveBoard: () => void library.saveBoardFile(),
+    onOpenBoard: () => boardChooser.current?.open(),
+    onOpenStoredBoard: (boardId: string) => void library.openBoard(boardId),
+    onRenameBoard: (boardId: string, title: string) => void library.renameBoard(boardId, title),
+    onDuplicateBoard: (boardId: string) => void library.duplicateBoard(boardId),
   }));
+
+  const boardChooser = useRef<BoardFileChooser | null>(null);
+  useEffect(() => {
+    const chooser = attachBoardFileChooser((file) => void library.openFile(file));
+    boardChooser.current = chooser;
+    return () => chooser.detach();
+  }, [library]);
 
   // The glow layer behind the interface joins once the first screen has been drawn: as a fixed
   // layer of its own it made the desktop engine's first picture of a restored board (all of it
@@ -128,13 +148,21 @@ export function AppShell(props: AppShellProps) {
         ref={controller.attachFileInput}
         class="sr-only"
         type="file"
-        accept="audio/*"
+        accept={`audio/*,${BOARD_FILE_EXTENSION}`}
         aria-label="Choose an audio file"
         tabIndex={-1}
         onChange={controller.onFileChosen}
       />
       {audio === null ? (
         <EmptyState
+          boards={{
+            cards: state.library.cards,
+            songBytes: state.library.songBytes,
+            onOpen: callbacks.onOpenStoredBoard,
+            onRename: callbacks.onRenameBoard,
+            onDuplicate: callbacks.onDuplicateBoard,
+            onDelete: library.requestDelete,
+          }}
           clickMode={state.clickMode}
           theme={state.theme}
           isLoadingAudio={state.isLoadingAudio}
@@ -172,6 +200,9 @@ export function AppShell(props: AppShellProps) {
             timecode={timecode.settings}
             onTimecodeChange={timecode.change}
             onImportNotes={callbacks.onImportNotes}
+            onShowBoards={callbacks.onShowBoards}
+            onSaveBoard={callbacks.onSaveBoard}
+            onOpenBoard={callbacks.onOpenBoard}
             isNotesListOpen={state.isNotesListOpen}
             onToggleNotesList={controller.onToggleNotesList}
           />
@@ -208,16 +239,21 @@ export function AppShell(props: AppShellProps) {
           <audio ref={controller.attachPlayerElement} preload="metadata" />
         </>
       )}
-      {audio !== null && state.pendingReplace !== null && (
+      {state.library.pendingDelete !== null && (
         <ConfirmModal
-          texts={replaceConfirmTexts(
-            state.pendingReplace.fileName,
-            state.markers.length,
-            audio.fileName,
-          )}
-          onCancel={controller.keepBoard}
-          onConfirm={controller.confirmReplace}
-          onEscape={controller.keepBoard}
+          texts={deleteBoardTexts(state.library.pendingDelete)}
+          onCancel={library.cancelDelete}
+          onConfirm={() => void library.confirmDelete()}
+          onEscape={library.cancelDelete}
+        />
+      )}
+      {state.library.pendingConflict !== null && (
+        <ConfirmModal
+          texts={boardConflictTexts(state.library.pendingConflict)}
+          onCancel={() => void library.resolveConflict('keepBoth')}
+          onConfirm={() => void library.resolveConflict('replace')}
+          onDismiss={() => void library.resolveConflict('cancel')}
+          onEscape={() => void library.resolveConflict('cancel')}
         />
       )}
       {state.isNukeConfirmOpen && (

@@ -1,13 +1,15 @@
-import { clearDraft } from './autosave/draftStore';
 import { LatestRun } from '../lib/latestRun';
+import { songDigest } from '../lib/songDigest';
+import { newId } from '../lib/uuid';
+import { titleFromFileName } from '../boards/libraryRecords';
 import { browserEnv, type OperationEnv } from './env';
-import { beginLoad, failLoad, installLoadedAudio } from './operations/loading';
+import { beginLoad, failLoad } from './operations/loading';
+import { closeBoard, startNewBoard } from './operations/boards';
 import * as markerOps from './operations/markers';
 import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
 import * as notesListOps from './operations/notesList';
 import { writeNotesListPreference } from './autosave/preferences';
-import * as replaceOps from './operations/replace';
 import * as viewOps from './operations/view';
 import { PlaybackController } from './playbackController';
 import { SourcedPlayer, afterFirstFrameShown, type AfterFrame } from './sourcedPlayer';
@@ -35,7 +37,8 @@ export interface ShellDeps {
   /** The envelope, with the decoded samples when at hand (the song's fine peaks come from them). */
   decode(file: Blob): Promise<PeakEnvelope & { song?: SongSamples }>;
   finePeaks: FinePeaksDeps;
-  clearDraft(): Promise<void>;
+  /** The digest of a song file's bytes, its identity in the library. */
+  digest(file: Blob): Promise<string>;
   createObjectURL(blob: Blob): string;
   revokeObjectURL(url: string): void;
   /** Where the window-level key and focus listeners go. */
@@ -49,7 +52,7 @@ export function browserDeps(): ShellDeps {
     env: browserEnv,
     decode: (file) => decodeEnvelope(file),
     finePeaks: browserFinePeaksDeps,
-    clearDraft,
+    digest: songDigest,
     createObjectURL: (blob) => URL.createObjectURL(blob),
     revokeObjectURL: (url) => URL.revokeObjectURL(url),
     window: typeof window === 'undefined' ? null : window,
@@ -74,8 +77,8 @@ export class ShellController implements WorkspaceActions {
   /** Gives each loaded song its fine peaks in the background. */
   private readonly finePeaks: FinePeaksJob;
   private fileInput: HTMLInputElement | null = null;
-  /** The song chosen while the board held notes, until the user answers. */
-  private pendingReplaceFile: File | null = null;
+  /** Where a chosen file goes; the library sends board files and known songs elsewhere. */
+  private fileHandler: (file: File) => Promise<void> = (file) => this.loadAudioFile(file);
   private playerElement: HTMLAudioElement | null = null;
   private player: SourcedPlayer | null = null;
   private playerSource: string | null = null;
@@ -211,49 +214,54 @@ export class ShellController implements WorkspaceActions {
     this.fileInput?.click();
   };
 
-  /**
-   * The chooser's change: the first file is loaded, then the selection is cleared. When loading
-   * it would clear cue notes, the file waits for the answer to "Replace the song?" instead.
-   */
+  /** Sends chosen files elsewhere than straight into a new board (see LibraryController). */
+  setFileHandler(handler: (file: File) => Promise<void>): void {
+    this.fileHandler = handler;
+  }
+
+  /** The chooser's change: the first file is opened, then the selection is cleared. */
   readonly onFileChosen = (event: Event): void => {
     const input = event.currentTarget as HTMLInputElement | null;
     const file = input?.files?.[0];
     if (!input || !file) return;
-    if (replaceOps.replaceNeedsConfirm(this.store.getState())) {
-      this.pendingReplaceFile = file;
-      this.store.update((s) => replaceOps.askToReplace(s, file.name));
-      // Cleared now so that choosing the same file again is a new choice.
-      input.value = '';
-      return;
-    }
-    void this.loadAudioFile(file).finally(() => {
+    void this.fileHandler(file).finally(() => {
       // Cleared afterwards so that choosing the same file again is a new choice.
       input.value = '';
     });
   };
 
-  /** "Replace": the waiting file loads, which clears the board as any load does. */
-  readonly confirmReplace = (): void => {
-    const file = this.pendingReplaceFile;
-    this.pendingReplaceFile = null;
-    this.store.update(replaceOps.closeReplaceDialog);
-    if (file) void this.loadAudioFile(file);
-  };
+  /** The digest of a song file's bytes (its identity in the library). */
+  digestOf(file: Blob): Promise<string> {
+    return this.deps.digest(file);
+  }
 
-  /** "Keep board", the backdrop or Escape: song, notes, playback and stored draft stay. */
-  readonly keepBoard = (): void => {
-    this.pendingReplaceFile = null;
-    this.store.update(replaceOps.closeReplaceDialog);
-  };
+  /** Drops a song load still decoding (its result is ignored when it arrives). */
+  cancelLoad(): void {
+    if (!this.loads.isClosed) this.loads.begin();
+  }
 
-  async loadAudioFile(file: File): Promise<void> {
+  /**
+   * Decodes a song and starts a new board around it. `beforeInstall` runs once the song has
+   * decoded, before the board changes (the open board is saved there); a newer load, or
+   * cancelLoad, meanwhile drops this one. `songId` is the digest of the file when already
+   * being worked out.
+   */
+  async loadAudioFile(
+    file: File,
+    options: { songId?: Promise<string>; beforeInstall?: () => Promise<unknown> } = {},
+  ): Promise<void> {
     if (this.loads.isClosed) return;
     const run = this.loads.begin();
     this.playback.stopPreview();
     this.store.update((s) => beginLoad(s, file.name));
     let envelope: PeakEnvelope & { song?: SongSamples };
+    let songId: string;
     try {
-      envelope = await this.deps.decode(file);
+      [envelope, songId] = await Promise.all([
+        this.deps.decode(file),
+        options.songId ?? this.deps.digest(file),
+      ]);
+      if (!run.aborted) await options.beforeInstall?.();
     } catch (error) {
       if (!run.aborted) this.store.update((s) => failLoad(s, error));
       return;
@@ -261,21 +269,39 @@ export class ShellController implements WorkspaceActions {
     if (run.aborted) return;
     if (envelope.song) this.finePeaks.offer(file, envelope.song);
     const objectUrl = this.installObjectUrl(file);
+    const now = Date.now();
+    const identity = {
+      id: newId(),
+      title: titleFromFileName(file.name),
+      createdAt: now,
+      editedAt: now,
+    };
     this.store.update((s) =>
-      installLoadedAudio(s, {
-        duration: envelope.duration,
-        fileName: file.name,
-        fileSize: file.size,
-        objectUrl,
-        peaks: envelope.peaks,
-        sourceBlob: file,
-        finePeaks: null,
-      }),
+      startNewBoard(
+        s,
+        {
+          duration: envelope.duration,
+          fileName: file.name,
+          fileSize: file.size,
+          objectUrl,
+          peaks: envelope.peaks,
+          sourceBlob: file,
+          finePeaks: null,
+          songId,
+        },
+        identity,
+      ),
     );
-    // The stored draft belongs to the previous song; its deletion is not awaited.
-    void Promise.resolve()
-      .then(() => this.deps.clearDraft())
-      .catch(() => undefined);
+  }
+
+  /** The open board goes (it was saved first): the start panel shows, the song is released. */
+  closeBoard(): void {
+    this.cancelLoad();
+    this.playback.stopPreview();
+    this.clearNukeTimer();
+    this.store.update(closeBoard);
+    if (this.objectUrl !== null) this.deps.revokeObjectURL(this.objectUrl);
+    this.objectUrl = null;
   }
 
   // ---- switches ----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 import type { ClickMode, LoadedAudio, Marker, Theme } from '../model/types';
 import type { TimeView } from '../workspace/timeView';
+import type { BoardCard, BoardIdentity } from '../boards/libraryRecords';
 import { WELCOME_STATUS } from '../model/types';
 
 /** The deferred install prompt the web engine offers (beforeinstallprompt). */
@@ -11,11 +12,42 @@ export interface InstallPromptEvent extends Event {
 /** Where the open editor of a note is: on its card, or in its row of the Notes list. */
 export type EditingPlace = 'card' | 'list';
 
+/** A board file whose id is already in the library, waiting for "Replace" or "Keep both". */
+export interface BoardConflict {
+  fileName: string;
+  title: string;
+}
+
+/** The board library as the start panel shows it. */
+export interface LibraryView {
+  /** The boards' cards, most recently edited first; null until first read. */
+  cards: BoardCard[] | null;
+  /** Bytes the library's songs take on disk; null until known. */
+  songBytes: number | null;
+  /** The board whose deletion waits for the answer. */
+  pendingDelete: BoardCard | null;
+  /** A board file waiting for the answer to "Replace" or "Keep both". */
+  pendingConflict: BoardConflict | null;
+  /** Why nothing can be saved here (a read-only data folder), shown instead of save failures. */
+  storageNotice: string | null;
+}
+
+export const EMPTY_LIBRARY: LibraryView = {
+  cards: null,
+  songBytes: null,
+  pendingDelete: null,
+  pendingConflict: null,
+  storageNotice: null,
+};
+
 /** Everything the storyboard controller owns. Replaced, never edited in place. */
 export interface AppState {
   theme: Theme;
   clickMode: ClickMode;
   loadedAudio: LoadedAudio | null;
+  /** The library board the song and notes belong to; null on the start panel. */
+  board: BoardIdentity | null;
+  library: LibraryView;
   markers: Marker[];
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
@@ -35,8 +67,6 @@ export interface AppState {
   isAutosaving: boolean;
   isNukeConfirmOpen: boolean;
   isNuking: boolean;
-  /** A newly chosen song waiting for the answer to "Replace the song?". */
-  pendingReplace: { fileName: string } | null;
   installPrompt: InstallPromptEvent | null;
   isInstalled: boolean;
   savedAt: number | null;
@@ -49,6 +79,8 @@ export function initialState(theme: Theme, clickMode: ClickMode, isInstalled: bo
     theme,
     clickMode,
     loadedAudio: null,
+    board: null,
+    library: EMPTY_LIBRARY,
     markers: [],
     selectedMarkerId: null,
     editingMarkerId: null,
@@ -64,7 +96,6 @@ export function initialState(theme: Theme, clickMode: ClickMode, isInstalled: bo
     isAutosaving: false,
     isNukeConfirmOpen: false,
     isNuking: false,
-    pendingReplace: null,
     installPrompt: null,
     isInstalled,
     savedAt: null,

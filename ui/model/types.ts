@@ -60,6 +60,8 @@ export interface LoadedAudio {
   sourceBlob: Blob;
   /** The song's min/max pairs for zoomed drawing; null or absent until they are computed. */
   finePeaks?: FinePeaks | null;
+  /** The digest of the file's bytes, under which the library stores it; absent until known. */
+  songId?: string;
 }
 
 export const WELCOME_STATUS =

@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import type { ConfirmModalProps } from './viewProps';
 
 /**
- * A confirmation before work is cleared (the nuke, replacing the song). It exists only while open, so its Escape listener lives exactly as long
+ * A confirmation before work is cleared (the nuke, deleting a board) or replaced. It exists only while open, so its Escape listener lives exactly as long
  * as the dialog. Focus moves to Cancel on open and returns to where it was on close.
  */
 export function ConfirmModal(props: ConfirmModalProps) {
@@ -35,7 +35,7 @@ export function ConfirmModal(props: ConfirmModalProps) {
         type="button"
         class="confirm-modal__backdrop"
         aria-label={texts.backdropLabel}
-        onClick={props.onCancel}
+        onClick={props.onDismiss ?? props.onCancel}
       />
       <div
         class="confirm-modal__dialog"

@@ -1,3 +1,4 @@
+import { BoardList } from './BoardList';
 import { ClickModeSwitcher, ThemeSwitcher } from './Switchers';
 import type { EmptyStateProps, InstallHint } from './viewProps';
 
@@ -32,10 +33,11 @@ export function InstallGuide(props: InstallGuideProps) {
   );
 }
 
-/** The start panel, shown until a song is loaded. */
+/** The start panel, shown while no board is open: the hero and, beside it, the stored boards. */
 export function EmptyState(props: EmptyStateProps) {
+  const hasBoards = (props.boards.cards?.length ?? 0) > 0;
   return (
-    <section class="empty-state">
+    <section class={`empty-state${hasBoards ? ' empty-state--library' : ''}`}>
       <div class="empty-state__panel">
         <p class="eyebrow">Shotmark</p>
         <h1>Storyboard a music video straight on the waveform.</h1>
@@ -50,6 +52,7 @@ export function EmptyState(props: EmptyStateProps) {
         >
           {props.isLoadingAudio ? 'Reading audio...' : 'Upload audio'}
         </button>
+        <p class="empty-state__hint">Or open a board file (.shotmark) the same way.</p>
         {props.installHint && (
           <InstallGuide
             hint={props.installHint}
@@ -69,6 +72,11 @@ export function EmptyState(props: EmptyStateProps) {
           ))}
         </ul>
       </div>
+      {hasBoards && (
+        <div class="empty-state__panel empty-state__panel--boards">
+          <BoardList {...props.boards} />
+        </div>
+      )}
     </section>
   );
 }

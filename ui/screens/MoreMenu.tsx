@@ -271,9 +271,44 @@ export function MoreMenu(props: MoreMenuProps) {
           id={MORE_MENU_ID}
           class="export-menu"
           role="menu"
-          aria-label="More exports and import"
+          aria-label="Board files, more exports and import"
           onKeyDown={onMenuKeyDown}
         >
+          <div class="export-menu__label" aria-hidden="true">
+            Board
+          </div>
+          <button
+            type="button"
+            role="menuitem"
+            class="export-menu__item"
+            tabIndex={-1}
+            data-menu-level="main"
+            onPointerEnter={onItemPointerEnter}
+            onClick={() => {
+              close(true);
+              props.onSaveBoard();
+            }}
+          >
+            <span>Save board as…</span>
+            <span class="export-menu__hint">.shotmark</span>
+          </button>
+          <button
+            type="button"
+            role="menuitem"
+            class="export-menu__item"
+            tabIndex={-1}
+            data-menu-level="main"
+            onPointerEnter={onItemPointerEnter}
+            onClick={() => {
+              close(true);
+              // Still inside the click or key press, so the browser lets the chooser open.
+              props.onOpenBoard();
+            }}
+          >
+            <span>Open board…</span>
+            <span class="export-menu__hint">.shotmark</span>
+          </button>
+          <div class="export-menu__separator" role="separator" />
           <div class="export-menu__label" aria-hidden="true">
             Editor markers
           </div>

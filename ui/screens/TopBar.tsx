@@ -32,6 +32,14 @@ export function TopBar(props: TopBarProps) {
         <div class="top-bar__cluster top-bar__cluster--transport">
           <button
             type="button"
+            class="secondary-button secondary-button--toolbar"
+            title="Save this board and show all boards (Ctrl+O)"
+            onClick={props.onShowBoards}
+          >
+            Boards
+          </button>
+          <button
+            type="button"
             class="primary-button primary-button--toolbar"
             onClick={props.onUploadClick}
           >
@@ -79,6 +87,8 @@ export function TopBar(props: TopBarProps) {
               onExport={props.onExport}
               onTimecodeChange={props.onTimecodeChange}
               onImportNotes={props.onImportNotes}
+              onSaveBoard={props.onSaveBoard}
+              onOpenBoard={props.onOpenBoard}
             />
           </div>
           <button

@@ -17,19 +17,27 @@ export const NUKE_CONFIRM_TEXTS: ConfirmTexts = {
   confirmLabel: 'Detonate',
 };
 
-/** The question asked before a newly chosen song would clear the board's notes. */
-export function replaceConfirmTexts(
-  newFileName: string,
-  noteCount: number,
-  currentFileName: string,
-): ConfirmTexts {
-  const notes = noteCount === 1 ? '1 cue note' : `${noteCount} cue notes`;
+/** The question asked before a board of the library is deleted. */
+export function deleteBoardTexts(card: { title: string; noteCount: number }): ConfirmTexts {
+  const notes = card.noteCount === 1 ? '1 note' : `${card.noteCount} notes`;
   return {
-    titleId: 'replace-confirm-title',
-    title: 'Replace the song?',
-    body: `Loading ${newFileName} clears the ${notes} of ${currentFileName}. Export them first to keep them.`,
-    backdropLabel: 'Close song replacement confirmation',
+    titleId: 'delete-board-title',
+    title: 'Delete this board?',
+    body: `${card.title} and its ${notes} will be gone from this computer. Save it as a file first to keep a copy.`,
+    backdropLabel: 'Close board deletion confirmation',
     cancelLabel: 'Keep board',
+    confirmLabel: 'Delete',
+  };
+}
+
+/** The question asked when an opened board file holds a board the library has already. */
+export function boardConflictTexts(conflict: { fileName: string; title: string }): ConfirmTexts {
+  return {
+    titleId: 'board-conflict-title',
+    title: 'This board is in your library',
+    body: `${conflict.fileName} holds ${conflict.title}, which your library has already. Replace the board in your library with the file, or keep both?`,
+    backdropLabel: 'Close without opening the board file',
+    cancelLabel: 'Keep both',
     confirmLabel: 'Replace',
   };
 }

@@ -1,3 +1,4 @@
+import type { BoardCard } from '../boards/libraryRecords';
 import type { ConfirmTexts } from './confirmTexts';
 import type { TimecodeSettings } from '../formats/timecode';
 import type { PlayheadTime } from '../lib/playheadTime';
@@ -32,6 +33,10 @@ export interface TopBarProps {
   timecode: TimecodeSettings;
   onTimecodeChange: (settings: TimecodeSettings) => void;
   onImportNotes: (file: File) => void;
+  /** "Boards": the open board is saved and the start panel's list shows. */
+  onShowBoards: () => void;
+  onSaveBoard: () => void;
+  onOpenBoard: () => void;
   /** The Notes list is shown; "List" shows or hides it. */
   isNotesListOpen: boolean;
   onToggleNotesList: () => void;
@@ -43,9 +48,26 @@ export interface MoreMenuProps {
   onExport: (format: MarkerFormat) => void;
   onTimecodeChange: (settings: TimecodeSettings) => void;
   onImportNotes: (file: File) => void;
+  /** "Save board as…": the open board as a .shotmark file. */
+  onSaveBoard: () => void;
+  /** "Open board…": a .shotmark file is chosen and joins the library. */
+  onOpenBoard: () => void;
+}
+
+/** The start panel's list of stored boards and what can be done with each. */
+export interface BoardListProps {
+  /** Most recently edited first; null until the library has been read. */
+  cards: BoardCard[] | null;
+  /** Bytes the library's songs take on disk; null until known. */
+  songBytes: number | null;
+  onOpen: (boardId: string) => void;
+  onRename: (boardId: string, title: string) => void;
+  onDuplicate: (boardId: string) => void;
+  onDelete: (card: BoardCard) => void;
 }
 
 export interface EmptyStateProps {
+  boards: BoardListProps;
   clickMode: ClickMode;
   theme: Theme;
   isLoadingAudio: boolean;
@@ -61,6 +83,8 @@ export interface ConfirmModalProps {
   texts: ConfirmTexts;
   onCancel: () => void;
   onConfirm: () => void;
+  /** The backdrop; the cancel button's action when absent. */
+  onDismiss?: () => void;
   /** Escape anywhere in the window while the dialog is open. */
   onEscape: () => void;
 }

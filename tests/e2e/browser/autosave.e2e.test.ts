@@ -4,6 +4,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { makeWav } from '../support/audio';
 import { launchPersistent } from '../support/browser';
 import { startStaticServer, type StaticServer } from '../support/server';
+import { readOpenBoard } from '../support/storedBoard';
 
 let server: StaticServer;
 const profiles: string[] = [];
@@ -97,25 +98,10 @@ function readCards(page: Page): Promise<CardView[]> {
   );
 }
 
-/** The notes of the draft stored in the page's database, read the way the page does. */
-function storedNotes(page: Page): Promise<string[] | null> {
-  return page.evaluate(
-    () =>
-      new Promise<string[] | null>((resolve, reject) => {
-        const open = indexedDB.open('shotmark-db', 1);
-        open.onerror = () => reject(open.error);
-        open.onsuccess = () => {
-          const db = open.result;
-          const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
-          read.onsuccess = () => {
-            db.close();
-            const record = read.result as { markers: { note: string }[] } | undefined;
-            resolve(record ? record.markers.map((marker) => marker.note) : null);
-          };
-          read.onerror = () => reject(read.error);
-        };
-      }),
-  );
+/** The notes of the open board stored in the page's library. */
+async function storedNotes(page: Page): Promise<string[] | null> {
+  const board = await readOpenBoard(page);
+  return board ? board.markers.map((marker) => marker.note) : null;
 }
 
 async function waitForStoredNotes(page: Page, notes: string[]): Promise<void> {

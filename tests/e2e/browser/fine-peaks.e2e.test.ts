@@ -71,9 +71,12 @@ function storedFinePeaks(page: Page): Promise<{ bytes: number; sampleRate: numbe
           request.onsuccess = () => resolve(request.result);
           request.onerror = () => reject(request.error);
         });
-      const draft = (await get('autosave-v1')) as { audioId?: string } | undefined;
-      if (!draft?.audioId) return null;
-      const fine = (await get(`autosave-v1-fine-peaks-${draft.audioId}`)) as
+      const library = (await get('library-v1')) as { openBoardId?: string } | undefined;
+      if (!library?.openBoardId) return null;
+      const board = (await get(`board-v1-${library.openBoardId}`)) as
+        { audioId?: string } | undefined;
+      if (!board?.audioId) return null;
+      const fine = (await get(`song-fine-peaks-v1-${board.audioId}`)) as
         { data: Int8Array; sampleRate: number } | undefined;
       return fine ? { bytes: fine.data.byteLength, sampleRate: fine.sampleRate } : null;
     } finally {

@@ -4,6 +4,7 @@ import { mkdirSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { openWithDraft, type SeedNote } from '../support/draftSeed';
 import { useServedPage } from '../support/pageFixture';
+import { readOpenBoard } from '../support/storedBoard';
 
 const app = useServedPage();
 let page: Page;
@@ -223,24 +224,13 @@ describe('import', () => {
     const guides = await exportFromMenu('Kdenlive guides');
     await importFile(guides.name, guides.text);
     await expect.poll(cueCount).toBe('4 cues');
-    const markers = await page.evaluate(async () => {
-      // The board as auto-save stores it, once the import has been written.
-      await new Promise((resolve) => setTimeout(resolve, 1500));
-      const db = await new Promise<IDBDatabase>((resolve, reject) => {
-        const request = indexedDB.open('shotmark-db', 1);
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      const record = await new Promise<{ markers: { time: number; tone: string; note: string }[] }>(
-        (resolve, reject) => {
-          const request = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
-          request.onsuccess = () => resolve(request.result);
-          request.onerror = () => reject(request.error);
-        },
-      );
-      db.close();
-      return record.markers.map((m) => [m.time, m.tone, m.note]);
-    });
+    // The board as auto-save stores it, once the import has been written.
+    await page.waitForTimeout(1500);
+    const markers = ((await readOpenBoard(page))?.markers ?? []).map((m) => [
+      m.time,
+      m.tone,
+      m.note,
+    ]);
     expect(markers).toEqual([
       [0, 'sky', 'wide = city; 🎬'],
       [0, 'sky', 'wide = city; 🎬'],

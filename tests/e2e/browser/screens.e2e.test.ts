@@ -3,6 +3,7 @@ import type { Page } from 'playwright-core';
 import { makeWav } from '../support/audio';
 import { openWithDraft } from '../support/draftSeed';
 import { useServedPage } from '../support/pageFixture';
+import { readStoredKeys } from '../support/storedBoard';
 
 const app = useServedPage();
 let page: Page;
@@ -67,81 +68,34 @@ describe('nuke confirmation', () => {
   });
 });
 
-describe('replacing a song that has notes', () => {
+describe('choosing another song', () => {
   const chip = () => page.locator('.status-chip-inline');
-  const dialog = () => page.getByRole('dialog', { name: 'Replace the song?' });
   const songName = () => page.locator('.transport__meta strong').textContent();
-  const chooseSong = (name: string, seconds: number) =>
+  const chooseSong = (name: string, seconds: number, frequency = 330) =>
     page
       .locator('.app-shell input[type=file]')
-      .setInputFiles({ name, mimeType: 'audio/wav', buffer: makeWav({ seconds }) });
-  const storedNotes = () =>
-    page.evaluate(
-      () =>
-        new Promise<number | null>((resolve, reject) => {
-          const open = indexedDB.open('shotmark-db', 1);
-          open.onerror = () => reject(open.error);
-          open.onsuccess = () => {
-            const read = open.result
-              .transaction('sessions')
-              .objectStore('sessions')
-              .get('autosave-v1');
-            read.onsuccess = () => {
-              const record = read.result as { markers: unknown[] } | undefined;
-              open.result.close();
-              resolve(record ? record.markers.length : null);
-            };
-            read.onerror = () => reject(read.error);
-          };
-        }),
-    );
+      .setInputFiles({ name, mimeType: 'audio/wav', buffer: makeWav({ seconds, frequency }) });
 
-  test('asks first: Keep board, Escape and the backdrop keep everything; Replace clears as before', async () => {
-    // A song long enough to keep playing through the whole test on a loaded machine.
+  test('starts a new board without a question and keeps the old one in the library', async () => {
     await openWithDraft(page, app.url, { fileName: 'first.wav', seconds: 60 }, [
       { time: 1, note: 'one' },
       { time: 3, note: 'two' },
     ]);
-    await page.locator('.transport__play').click();
-    await expect.poll(() => page.locator('.transport__play').textContent()).toBe('Pause');
-
+    await expect.poll(() => chip().textContent()).toBe('2 cues');
     await chooseSong('second.wav', 2);
-    await dialog().waitFor();
-    expect(await dialog().locator('.confirm-modal__copy').textContent()).toBe(
-      'Loading second.wav clears the 2 cue notes of first.wav. Export them first to keep them.',
-    );
-    await page.screenshot({ path: '/tmp/shotmark-replace-dialog.png' });
-    await dialog().getByRole('button', { name: 'Keep board' }).click();
-    await dialog().waitFor({ state: 'detached' });
-
-    await chooseSong('second.wav', 2);
-    await dialog().waitFor();
-    await page.keyboard.press('Escape');
-    await dialog().waitFor({ state: 'detached' });
-
-    await chooseSong('second.wav', 2);
-    await page
-      .getByRole('button', { name: 'Close song replacement confirmation' })
-      .click({ position: { x: 8, y: 8 } });
-    await dialog().waitFor({ state: 'detached' });
-
-    expect(await chip().textContent()).toBe('2 cues');
-    expect(await songName()).toBe('first.wav');
-    expect(await page.locator('.transport__play').textContent()).toBe('Pause');
-    expect(await storedNotes()).toBe(2);
-
-    await chooseSong('second.wav', 2);
-    await dialog().getByRole('button', { name: 'Replace' }).click();
     await expect.poll(songName).toBe('second.wav');
-    expect(await chip().textContent()).toBe('0 cues');
-    await expect.poll(storedNotes).toBeNull();
-
-    // With no notes on the board the next song loads without a question.
-    await chooseSong('third.wav', 2);
-    await expect.poll(songName).toBe('third.wav');
     expect(await page.locator('[role="dialog"]').count()).toBe(0);
+    expect(await chip().textContent()).toBe('0 cues');
+
+    await page.getByRole('button', { name: 'Boards' }).click();
+    const first = page.locator('.board-list__open', { hasText: 'first' });
+    await expect.poll(() => first.textContent()).toContain('2 notes');
+    await first.click();
+    await expect.poll(songName).toBe('first.wav');
+    expect(await chip().textContent()).toBe('2 cues');
   });
-  test('a draft with one damaged note restores the rest; the original outlives the next song', async () => {
+
+  test('a draft with one damaged note restores the rest; the original is kept aside', async () => {
     const notes = Array.from({ length: 12 }, (_, i) => ({
       time: i === 4 ? NaN : i + 1,
       note: `n${i}`,
@@ -153,30 +107,9 @@ describe('replacing a song that has notes', () => {
     expect(await chip().textContent()).toBe('11 cues');
 
     await chooseSong('second.wav', 2);
-    await dialog().getByRole('button', { name: 'Replace' }).click();
     await expect.poll(songName).toBe('second.wav');
-    await expect.poll(storedNotes).toBeNull();
-    const kept = await page.evaluate(
-      () =>
-        new Promise<Array<[string, number]>>((resolve) => {
-          const open = indexedDB.open('shotmark-db', 1);
-          open.onsuccess = () => {
-            const store = open.result.transaction('sessions').objectStore('sessions');
-            const keys = store.getAllKeys();
-            const values = store.getAll();
-            values.onsuccess = () => {
-              open.result.close();
-              resolve(
-                keys.result.map((key, i) => [
-                  String(key),
-                  (values.result[i] as { markers: unknown[] }).markers.length,
-                ]),
-              );
-            };
-          };
-        }),
-    );
-    expect(kept).toEqual([[expect.stringMatching(/^autosave-v1-backup-\d+$/), 12]]);
+    const kept = (await readStoredKeys(page)).filter(([key]) => key.startsWith('board-backup-v1-'));
+    expect(kept).toEqual([[expect.stringMatching(/^board-backup-v1-[\w-]+-\d+$/), 12]]);
   });
 });
 

@@ -11,12 +11,14 @@ import {
   RESTORE_REFUSED,
   applyRestoredDraft,
   armIfReady,
+  restoredStatus,
   sameDraftTriggers,
 } from './autosaveRules';
+import { setOpenBoard } from '../library/libraryStore';
 import { DraftWriter, reportStorageRepair, type FlushResult } from './draftWriter';
 import { InputQuiet } from './inputQuiet';
 import { writeClickModePreference, writeThemePreference } from './preferences';
-import { takeStoredDraftRead } from './storedDraftRead';
+import { takeStoredDraftRead, type CheckedDraft } from './storedDraftRead';
 
 /**
  * Keeps the preferences, the stored draft and its restore in step with the store: restores the
@@ -34,6 +36,11 @@ export class AutosaveController {
   private pendingTimer: ReturnType<typeof setTimeout> | null = null;
   private previous: AppState;
   private detach: (() => void)[] = [];
+  private settleRestore: () => void = () => undefined;
+  /** Settles once the start's restore has been applied (or found nothing, or failed). */
+  readonly restored = new Promise<void>((resolve) => {
+    this.settleRestore = resolve;
+  });
 
   constructor(
     private readonly store: SubscribableStore,
@@ -93,6 +100,31 @@ export class AutosaveController {
   }
 
   /**
+   * Before the open board is closed (another board or song opens, the list is shown): writes
+   * it now if it changed, even before auto-save arms when it holds notes, so closing a board
+   * never loses it.
+   */
+  async saveBeforeLeaving(): Promise<FlushResult> {
+    if (this.writes.isClosed) return 'idle';
+    this.clearTimer();
+    return this.writer.flush(this.writeRun, true);
+  }
+
+  /** Forgets a write still waiting: the stored board is about to be replaced from elsewhere. */
+  dropPendingWrite(): void {
+    this.clearTimer();
+    this.writeRun = this.writes.begin();
+  }
+
+  /** Shows an opened board: its song, notes and identity, as one change. */
+  applyOpened(checked: Extract<CheckedDraft, { ok: true }>, statusText: string): void {
+    const { snapshot, identity } = checked;
+    this.writer.knowBoard(identity.id, snapshot.markers, identity.editedAt);
+    const objectUrl = this.installObjectUrl(snapshot.audioBlob);
+    this.store.update((s) => applyRestoredDraft(s, snapshot, objectUrl, identity, statusText));
+  }
+
+  /**
    * The host asks before its window goes: once input still on its way has arrived, a waiting
    * write happens now instead of later.
    */
@@ -110,21 +142,24 @@ export class AutosaveController {
 
   private async restore(run: AbortSignal): Promise<void> {
     try {
-      const checked = await takeStoredDraftRead();
+      const { checked, notice } = await takeStoredDraftRead();
       if (run.aborted) return;
       if (checked !== null) {
-        if (!checked.ok) throw new Error(RESTORE_REFUSED);
-        const { audioBlob, audioId } = checked.snapshot;
-        // A draft stored before songs had records of their own gets one at its next save.
-        if (audioId !== null) this.writer.knowAudio(audioBlob, audioId);
-        const objectUrl = this.installObjectUrl(checked.snapshot.audioBlob);
-        this.store.update((s) =>
-          applyRestoredDraft(s, checked.snapshot, objectUrl, checked.leftOut),
-        );
+        if (!checked.ok) {
+          // The board stays in the library; the next start shows the list instead.
+          void setOpenBoard(null).catch(() => undefined);
+          throw new Error(RESTORE_REFUSED);
+        }
+        const { snapshot, leftOut } = checked;
+        const status = restoredStatus(snapshot.project.fileName, snapshot.markers.length, leftOut);
+        this.applyOpened(checked, status);
       }
+      if (notice !== null) this.store.update((s) => ({ ...s, errorText: notice }));
     } catch (error) {
       if (run.aborted) return;
       this.store.update((s) => ({ ...s, errorText: failureMessage(error, RESTORE_FAILED) }));
+    } finally {
+      this.settleRestore();
     }
     reportStorageRepair((fn) => this.store.update(fn));
   }

@@ -1,3 +1,5 @@
+import type { BoardIdentity } from '../../boards/libraryRecords';
+import { failureMessage } from '../../lib/failure';
 import { workScore } from '../derived';
 import type { AppState } from '../state';
 import { AUTOSAVE_THRESHOLD } from '../../model/types';
@@ -20,9 +22,34 @@ export const AUTOSAVE_FAILED = 'Shotmark could not auto-save this storyboard dra
 export const RESTORE_REFUSED =
   'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.';
 
-/** The status after a restore; it says how many damaged notes had to be left out. */
+/** Whether a failed write was refused for lack of room (the quota or the disk). */
+export function isDiskFull(error: unknown): boolean {
+  if (!(error instanceof Error)) return false;
+  return (
+    error.name === 'QuotaExceededError' ||
+    /quota|no space left|disk is full|disk full/i.test(error.message)
+  );
+}
+
+/** The banner after a failed save: the full-disk sentence, or the failure's own message. */
+export function saveFailedText(error: unknown, title: string, fallback: string): string {
+  if (isDiskFull(error)) return `Shotmark could not save ${title}: the disk is full.`;
+  return failureMessage(error, fallback);
+}
+
+/** The status after a restore at start; it says how many damaged notes had to be left out. */
 export function restoredStatus(fileName: string, restored: number, leftOut: number): string {
   if (leftOut === 0) return `Restored your last storyboard draft for ${fileName}.`;
+  return leftOutStatus(restored, leftOut);
+}
+
+/** The status after opening a board from the library. */
+export function openedStatus(title: string, restored: number, leftOut: number): string {
+  if (leftOut === 0) return `Opened ${title}.`;
+  return leftOutStatus(restored, leftOut);
+}
+
+function leftOutStatus(restored: number, leftOut: number): string {
   const damaged = leftOut === 1 ? '1 damaged note was' : `${leftOut} damaged notes were`;
   return `Restored ${restored} of ${restored + leftOut} notes; ${damaged} left out.`;
 }
@@ -36,21 +63,22 @@ export function armIfReady(state: AppState): AppState {
 }
 
 /**
- * The restored storyboard applied as one change. The editor reopens only for a selected cue that
- * is still a draft; the playhead starts at 0, paused. Loading state, the error banner, the nuke
- * and install state are left as they are.
+ * An opened board applied as one change. The editor reopens only for a selected cue that is
+ * still a draft; the playhead starts at 0, paused. The theme and capture mode stay as the user
+ * has them now (they are preferences, not part of a board). Loading state, the error banner,
+ * the nuke and install state are left as they are.
  */
 export function applyRestoredDraft(
   state: AppState,
   draft: RestorableDraft,
   objectUrl: string,
-  leftOut = 0,
+  identity: BoardIdentity,
+  statusText: string,
 ): AppState {
   const selected = draft.markers.find((marker) => marker.id === draft.selectedMarkerId);
   return {
     ...state,
-    theme: draft.theme,
-    clickMode: draft.clickMode,
+    board: identity,
     loadedAudio: {
       duration: draft.project.duration,
       fileName: draft.project.fileName,
@@ -59,6 +87,7 @@ export function applyRestoredDraft(
       objectUrl,
       sourceBlob: draft.audioBlob,
       finePeaks: draft.project.finePeaks ?? null,
+      ...(draft.audioId !== null ? { songId: draft.audioId } : {}),
     },
     markers: draft.markers,
     selectedMarkerId: draft.selectedMarkerId,
@@ -69,7 +98,8 @@ export function applyRestoredDraft(
     currentTime: 0,
     isPlaying: false,
     view: null,
-    statusText: restoredStatus(draft.project.fileName, draft.markers.length, leftOut),
+    isLoadingAudio: false,
+    statusText,
   };
 }
 

@@ -30,7 +30,7 @@ const READ_FAILED = 'Shotmark could not open the saved draft.';
 const WRITE_FAILED = 'Shotmark could not save the current draft.';
 const CLEAR_FAILED = 'Shotmark could not clear the previous draft.';
 
-function platformDatabase(): IDBFactory | null {
+export function platformDatabase(): IDBFactory | null {
   try {
     return typeof indexedDB === 'undefined' ? null : indexedDB;
   } catch {
@@ -166,7 +166,7 @@ export async function openDraftStore(): Promise<IDBDatabase> {
 }
 
 /** Wraps a request's callback: what it throws aborts the transaction and fails the operation. */
-type Guard = (callback: () => void) => () => void;
+export type Guard = (callback: () => void) => () => void;
 
 /**
  * Runs `work` in one transaction on the draft store and closes the connection afterwards. `work`
@@ -175,7 +175,7 @@ type Guard = (callback: () => void) => () => void;
  * disk or quota aborts the transaction after its requests reported success. Nothing of a
  * transaction that fails is kept.
  */
-async function transact<T>(
+export async function transact<T>(
   mode: IDBTransactionMode,
   sentence: string,
   work: (store: IDBObjectStore, guard: Guard) => () => T,
@@ -221,7 +221,7 @@ async function transact<T>(
   }
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
+export function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
@@ -230,7 +230,7 @@ function namedAudio(record: unknown): string | null {
   return isRecord(record) && typeof record.audioId === 'string' ? record.audioId : null;
 }
 
-function keyRange(prefix: string): IDBKeyRange {
+export function keyRange(prefix: string): IDBKeyRange {
   return IDBKeyRange.bound(prefix, `${prefix}\uffff`);
 }
 
@@ -320,7 +320,7 @@ export async function loadDraft(): Promise<unknown> {
 }
 
 /** Fine peaks as stored: their bytes alone, without the rest of a larger buffer they may view. */
-function finePeaksRecord(fine: FinePeaks): StoredFinePeaksRecord {
+export function finePeaksRecord(fine: FinePeaks): StoredFinePeaksRecord {
   const { data } = fine;
   const whole = data.byteOffset === 0 && data.byteLength === data.buffer.byteLength;
   return {

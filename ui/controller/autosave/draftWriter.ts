@@ -1,10 +1,10 @@
-import { failureMessage } from '../../lib/failure';
-import { newId } from '../../lib/uuid';
+import { boardRecordOf } from '../../boards/boardRecord';
+import type { Marker } from '../../model/types';
+import { saveBoard } from '../library/libraryStore';
 import type { AppState } from '../state';
 import type { ShellStore } from '../store';
-import { AUTOSAVE_FAILED, sameDraftTriggers } from './autosaveRules';
-import { buildSnapshot } from './draftSnapshot';
-import { saveDraft, takeStorageRepairNotice } from './draftStore';
+import { AUTOSAVE_FAILED, sameDraftTriggers, saveFailedText } from './autosaveRules';
+import { takeStorageRepairNotice } from './draftStore';
 
 export type FlushResult = 'saved' | 'idle' | 'failed';
 
@@ -19,51 +19,72 @@ export function reportStorageRepair(update: Update): void {
   if (notice !== null) update((s) => ({ ...s, errorText: notice }));
 }
 
+/** Whether the open board is to be written: armed, or leaving with notes that must not be lost. */
+function worthWriting(state: AppState, leaving: boolean): boolean {
+  if (state.loadedAudio === null || state.board === null) return false;
+  return state.autosaveArmed || (leaving && state.markers.length > 0);
+}
+
 /**
- * Starts draft writes from the store's newest state and keeps track of the one in flight, so a
- * flush can tell whether the stored draft already holds the latest board.
+ * Starts board writes from the store's newest state and keeps track of the one in flight, so a
+ * flush can tell whether the stored board already holds the latest state.
  */
 export class DraftWriter {
   private inFlight: Promise<FlushResult> | null = null;
   /** The state a write last started from; its trigger values are what the store holds or will. */
   private lastSource: AppState | null = null;
-  /** The id under which each song is (or is to be) stored, so a song is written once. */
-  private readonly audioIds = new WeakMap<Blob, string>();
+  /** The notes as of the last edit time known: a write of the same notes keeps that time. */
+  private lastEdit: { boardId: string; markers: Marker[]; editedAt: number } | null = null;
 
-  constructor(
-    private readonly store: ShellStore,
-    private readonly makeId: () => string = newId,
-  ) {}
+  constructor(private readonly store: ShellStore) {}
 
-  /** A restored song is stored already, under `audioId`: later saves only name it. */
-  knowAudio(song: Blob, audioId: string): void {
-    this.audioIds.set(song, audioId);
+  /** A board just opened: its notes as stored were last edited at `editedAt`. */
+  knowBoard(boardId: string, markers: Marker[], editedAt: number): void {
+    this.lastEdit = { boardId, markers, editedAt };
+    this.lastSource = null;
   }
 
-  private audioIdFor(song: Blob): string {
-    let audioId = this.audioIds.get(song);
-    if (audioId === undefined) {
-      audioId = this.makeId();
-      this.audioIds.set(song, audioId);
+  /** When the board in `state` was last edited: now, unless its notes are the ones known. */
+  private editedAt(state: AppState, now: number): number {
+    const boardId = state.board?.id ?? '';
+    const known = this.lastEdit;
+    if (known !== null && known.boardId === boardId && known.markers === state.markers) {
+      return known.editedAt;
     }
-    return audioId;
+    this.lastEdit = { boardId, markers: state.markers, editedAt: now };
+    return now;
   }
 
   /**
-   * Writes the draft now (the song itself only the first time it is saved). Its result is shown only while `run` is not aborted (no newer
-   * change came, the page is still there); the answer is given either way.
+   * Writes the open board now (the song itself only the first time any board stores it). Its
+   * result is shown only while `run` is not aborted (no newer change came, the page is still
+   * there); the answer is given either way. `leaving`: the board is about to be closed, so it is
+   * written even before auto-save arms when it holds notes.
    */
-  write(run: AbortSignal): Promise<FlushResult> {
-    const source = this.newestState(true);
-    // A song loaded in the meantime is disarmed and its stored draft deleted: write nothing.
-    if (!source.autosaveArmed || !source.loadedAudio) return Promise.resolve('idle');
+  write(run: AbortSignal, leaving = false): Promise<FlushResult> {
+    const source = this.newestState(true, leaving);
+    if (!worthWriting(source, leaving)) return Promise.resolve('idle');
+    const audio = source.loadedAudio;
+    const identity = source.board;
+    const now = Date.now();
+    const record =
+      audio && identity
+        ? boardRecordOf(source, { ...identity, editedAt: this.editedAt(source, now) }, now)
+        : null;
+    if (audio === null || record === null) return Promise.resolve('idle');
     this.lastSource = source;
     const update: Update = (fn) => this.store.update(fn);
-    const snapshot = buildSnapshot(source, Date.now());
-    const done = saveDraft(snapshot, this.audioIdFor(snapshot.audioBlob)).then(
+    const title = record.board.title;
+    const saved = saveBoard({ record, song: audio.sourceBlob, finePeaks: audio.finePeaks }, true);
+    const done = saved.then(
       (): FlushResult => {
         if (!run.aborted) {
-          update((s) => ({ ...s, savedAt: Date.now(), isAutosaving: false }));
+          update((s) => ({
+            ...s,
+            savedAt: Date.now(),
+            isAutosaving: false,
+            board: s.board?.id === record.board.id ? record.board : s.board,
+          }));
         }
         reportStorageRepair(update);
         return 'saved';
@@ -74,7 +95,7 @@ export class DraftWriter {
         if (!run.aborted) {
           update((s) => ({
             ...s,
-            errorText: failureMessage(error, AUTOSAVE_FAILED),
+            errorText: s.library.storageNotice ?? saveFailedText(error, title, AUTOSAVE_FAILED),
             isAutosaving: false,
           }));
         }
@@ -93,19 +114,19 @@ export class DraftWriter {
    * the last write began, otherwise waits for a write still in flight. 'idle' when auto-save is
    * not armed or nothing was waiting.
    */
-  async flush(run: AbortSignal): Promise<FlushResult> {
-    const current = this.newestState(false);
-    if (current.autosaveArmed && current.loadedAudio) {
+  async flush(run: AbortSignal, leaving = false): Promise<FlushResult> {
+    const current = this.newestState(false, leaving);
+    if (worthWriting(current, leaving)) {
       const changed = this.lastSource === null || !sameDraftTriggers(this.lastSource, current);
-      if (changed) return this.write(run);
+      if (changed) return this.write(run, leaving);
     }
     return this.inFlight ?? 'idle';
   }
 
   /** The store's state as of now; optionally marks a write as begun. */
-  private newestState(beginWrite: boolean): AppState {
+  private newestState(beginWrite: boolean, leaving: boolean): AppState {
     const current = this.store.getState();
-    if (beginWrite && current.autosaveArmed && current.loadedAudio) {
+    if (beginWrite && worthWriting(current, leaving)) {
       this.store.update((s) => ({ ...s, isAutosaving: true }));
     }
     return current;

@@ -55,3 +55,14 @@ export function readNotesListPreference(): boolean {
 export function writeNotesListPreference(open: boolean): void {
   writeString(NOTES_LIST_PREFERENCE_KEY, open ? 'open' : 'closed');
 }
+
+export const MIGRATION_REPORTED_KEY = 'shotmark-migration-reported';
+
+/** Whether a failed move of the old draft into the library has been reported already. */
+export function readMigrationReported(): boolean {
+  return readString(MIGRATION_REPORTED_KEY) === 'yes';
+}
+
+export function writeMigrationReported(reported: boolean): void {
+  writeString(MIGRATION_REPORTED_KEY, reported ? 'yes' : 'no');
+}

@@ -13,7 +13,7 @@ import {
 /**
  * Keeps the board's undo history for the loaded song: follows the store, turns each change of
  * the cue list into a step, and applies undo and redo as ordinary updates (auto-save writes
- * them like any other change). A new or restored song starts an empty history.
+ * them like any other change). Each board opened, new or stored, starts an empty history.
  */
 export class HistoryController {
   private history: BoardHistory = EMPTY_HISTORY;
@@ -73,8 +73,9 @@ export class HistoryController {
   private follow(state: AppState): void {
     const before = this.previous;
     this.previous = state;
-    // The song's fine peaks arriving is no new song: the history stays.
-    if (!sameSong(state.loadedAudio, before.loadedAudio)) {
+    // The song's fine peaks arriving is no new song: the history stays. Another board (even
+    // of the same song) has a history of its own.
+    if (!sameSong(state.loadedAudio, before.loadedAudio) || state.board?.id !== before.board?.id) {
       this.history = EMPTY_HISTORY;
       return;
     }
@@ -89,6 +90,6 @@ export function boardIsFree(state: AppState): boolean {
     state.loadedAudio !== null &&
     !state.isNukeConfirmOpen &&
     !state.isNuking &&
-    state.pendingReplace === null
+    state.library.pendingConflict === null
   );
 }
