@@ -1,9 +1,13 @@
-// Entry point of shotmark-test, the test build. It is the only program that reads its arguments:
+// Entry point of shotmark-test, the test build. It takes its own options from the front:
 //   --automation          WebDriver mode for WebKitWebDriver, which starts the binary with the
 //                         arguments of its "webkitgtk:browserOptions" capability (it adds none
 //                         itself, so the capability must list "--automation"). Website data is
 //                         ephemeral in this mode.
 //   --inject-script=PATH  the JavaScript file is injected into the top frame at document end.
+//   --application-id=ID   one instance per id, as in the released program: a second launch
+//                         with the same id (on the same session bus) hands its files to the
+//                         first and ends. Without it, every launch is an instance of its own.
+// The arguments after the options (or after "--") are files to open, as in the released program.
 // Without --automation it behaves like the released program (persistent website data under
 // $XDG_DATA_HOME/shotmark, downloads to the XDG download folder) plus:
 //   - page script can post to window.webkit.messageHandlers.shotmarkTest; every message is
@@ -13,7 +17,9 @@
 //     asks where to save it, then "shotmarkDownload: finished <absolute path>" or
 //     "shotmarkDownload: failed <reason>";
 //   - every step of closing prints "shotmarkClose: <event> -> <action>", e.g.
-//     "request quit -> ask", "answer saved -> ask", "answer idle -> finish", "bound -> finish".
+//     "request quit -> ask", "answer saved -> ask", "answer idle -> finish", "bound -> finish";
+//   - every other request to the page prints "shotmarkHost: <request as JSON> -> <answer>" once
+//     the page took it (or "-> gave up"), e.g. "shotmarkHost: \"saveBoard\" -> done".
 // Unknown arguments end the program with status 2 and a usage line.
 #include <iostream>
 #include <string_view>
@@ -26,7 +32,8 @@ int main(int argc, char** argv) {
   auto parsed = shotmark::parseTestArguments(arguments);
   if (const auto* error = std::get_if<shotmark::ArgumentError>(&parsed)) {
     std::cerr << "shotmark-test: " << error->message << '\n'
-              << "usage: shotmark-test [--automation] [--inject-script=PATH]\n";
+              << "usage: shotmark-test [--automation] [--inject-script=PATH] [--application-id=ID] "
+                 "[--] [FILE...]\n";
     return 2;
   }
   return shotmark::run(std::get<shotmark::LaunchOptions>(parsed));

@@ -37,7 +37,9 @@ TEST(StandardMenu, MenusItemsAndShortcuts) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(describe(menus[0]),
             (Lines{"About Shotmark|about|", "---", "Quit Shotmark|quit|<Control>q"}));
-  EXPECT_EQ(describe(menus[1]), (Lines{"Close Window|close-window|<Control>w"}));
+  EXPECT_EQ(describe(menus[1]), (Lines{"Boards\u2026|show-boards|<Control>o",
+                                       "Save Board As\u2026|save-board-as|<Control>s", "---",
+                                       "Close Window|close-window|<Control>w"}));
   EXPECT_EQ(describe(menus[2]),
             (Lines{"Undo|undo|<Control>z", "Redo|redo|<Control><Shift>z", "---",
                    "Cut|cut|<Control>x", "Copy|copy|<Control>c", "Paste|paste|<Control>v",

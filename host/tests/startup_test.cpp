@@ -96,15 +96,35 @@ TEST(TestArguments, Parse) {
   EXPECT_FALSE(std::get<LaunchOptions>(none).injectScriptPath.has_value());
   EXPECT_TRUE(std::get<LaunchOptions>(none).testBuild);
 
-  const auto both = parse({"--automation", "--inject-script=/tmp/a b.js", "--automation"});
-  ASSERT_TRUE(std::holds_alternative<LaunchOptions>(both));
-  EXPECT_TRUE(std::get<LaunchOptions>(both).automation);
-  EXPECT_EQ(std::get<LaunchOptions>(both).injectScriptPath, "/tmp/a b.js");
+  EXPECT_FALSE(std::get<LaunchOptions>(none).applicationId.has_value());
+  EXPECT_TRUE(std::get<LaunchOptions>(none).commandLine.empty());
 
-  for (const Args& bad :
-       {Args{"--inject-script="}, Args{"--inject-script"}, Args{"--verbose"}, Args{"index.html"}}) {
-    EXPECT_TRUE(std::holds_alternative<ArgumentError>(parse(bad))) << bad.front();
+  const auto all = parse({"--automation", "--inject-script=/tmp/a b.js", "--automation",
+                          "--application-id=app.shotmark.test1", "song.wav", "/x/b.shotmark"});
+  ASSERT_TRUE(std::holds_alternative<LaunchOptions>(all));
+  const LaunchOptions& options = std::get<LaunchOptions>(all);
+  EXPECT_TRUE(options.automation);
+  EXPECT_EQ(options.injectScriptPath, "/tmp/a b.js");
+  EXPECT_EQ(options.applicationId, "app.shotmark.test1");
+  EXPECT_EQ(options.commandLine, (std::vector<std::string>{"song.wav", "/x/b.shotmark"}));
+
+  // Files come after the options or after "--", which lets a file's name start with "--".
+  const auto files = parse({"a.wav", "--", "--odd.wav", "-b.wav"});
+  ASSERT_TRUE(std::holds_alternative<LaunchOptions>(files));
+  EXPECT_EQ(std::get<LaunchOptions>(files).commandLine,
+            (std::vector<std::string>{"a.wav", "--odd.wav", "-b.wav"}));
+
+  for (const Args& bad : {Args{"--inject-script="}, Args{"--inject-script"}, Args{"--verbose"},
+                          Args{"--application-id="}, Args{"song.wav", "--automatic"}}) {
+    EXPECT_TRUE(std::holds_alternative<ArgumentError>(parse(bad))) << bad.back();
   }
+}
+
+TEST(LaunchOptions, TheReleasedProgramHandsEveryArgumentOn) {
+  using Args = std::vector<std::string_view>;
+  const LaunchOptions options = releaseOptions(Args{"--help", "song.wav"});
+  EXPECT_EQ(options.commandLine, (std::vector<std::string>{"--help", "song.wav"}));
+  EXPECT_FALSE(options.testBuild);
 }
 
 TEST(LaunchOptions, ReleaseDefaultsUseNoTestHooks) {

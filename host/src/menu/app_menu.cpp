@@ -30,12 +30,16 @@ std::vector<Menu> buildStandardMenu(const HostConfig& config) {
   name.erase(name.find_last_not_of(" \t\r\n") + 1);
 
   // macOS's Services, Hide and Hide Others have no counterpart on Linux desktops and are left
-  // out. Full screen uses F11, the Linux convention.
+  // out. Full screen uses F11, the Linux convention. The board items ask the page: it shows its
+  // list of boards, or downloads the open board as a file, which the Save dialog places.
   return {
       {name,
        {item(fromTemplate("About {}", name), MenuCommand::About), separator(),
         item(fromTemplate("Quit {}", name), MenuCommand::Quit, ctrl("q"))}},
-      {"File", {item("Close Window", MenuCommand::CloseWindow, ctrl("w"))}},
+      {"File",
+       {item("Boards\u2026", MenuCommand::ShowBoards, ctrl("o")),
+        item("Save Board As\u2026", MenuCommand::SaveBoardAs, ctrl("s")), separator(),
+        item("Close Window", MenuCommand::CloseWindow, ctrl("w"))}},
       {"Edit",
        {item("Undo", MenuCommand::Undo, ctrl("z")),
         item("Redo", MenuCommand::Redo, Shortcut{true, true, "z"}), separator(),

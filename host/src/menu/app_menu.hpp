@@ -16,6 +16,8 @@ enum class MenuCommand {
   About,
   Quit,
   CloseWindow,
+  ShowBoards,
+  SaveBoardAs,
   Undo,
   Redo,
   Cut,
@@ -34,10 +36,12 @@ struct CommandAction {
   MenuCommand command;
   std::string_view name;
 };
-inline constexpr std::array<CommandAction, 12> kCommandActions = {{
+inline constexpr std::array<CommandAction, 14> kCommandActions = {{
     {MenuCommand::About, "about"},
     {MenuCommand::Quit, "quit"},
     {MenuCommand::CloseWindow, "close-window"},
+    {MenuCommand::ShowBoards, "show-boards"},
+    {MenuCommand::SaveBoardAs, "save-board-as"},
     {MenuCommand::Undo, "undo"},
     {MenuCommand::Redo, "redo"},
     {MenuCommand::Cut, "cut"},

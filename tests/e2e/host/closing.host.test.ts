@@ -26,21 +26,25 @@ describe('closing and quitting', () => {
     await running.channel.close();
   });
 
-  it('the release build ignores its command line, opens the same window and quits with status 0', async () => {
+  it('the release build opens the same window and quits with status 0, and has no test options', async () => {
     const profile = makeProfile('release');
-    const app = launchApp(requireFile(RELEASE_BINARY), {
-      profile,
-      script: 'window.webkit.messageHandlers.shotmarkTest.postMessage("injected");',
-      args: ['--automation', '--no-such-option'],
-    });
+    const app = launchApp(requireFile(RELEASE_BINARY), { profile });
     const windowId = await waitForShotmarkWindow(app.pid);
     expect(await windowTitles(windowId)).toMatchObject({ netWmName: 'Shotmark' });
     const window = await windowGeometry(windowId);
     expect({ width: window.width, height: window.height }).toEqual({ width: 1600, height: 960 });
-    await new Promise((r) => setTimeout(r, 1500)); // time for an injected script to run, if any
     await pressKeys(windowId, 'ctrl+q');
     expect(await app.waitForExit()).toEqual({ code: 0, signal: null });
-    expect(app.stdout.filter((line) => line.includes('injected'))).toEqual([]);
+
+    // Its command line names files to open; the test build's hooks are unknown options to it.
+    const hooked = launchApp(RELEASE_BINARY, {
+      profile,
+      script: 'window.webkit.messageHandlers.shotmarkTest.postMessage("injected");',
+      args: ['--automation'],
+    });
+    expect(await hooked.waitForExit()).toEqual({ code: 1, signal: null });
+    expect(hooked.stderr.join('\n')).toContain('Unknown option --automation');
+    expect(hooked.stdout.filter((line) => line.includes('injected'))).toEqual([]);
   });
 
   it('a session bus that refuses the application its name ends it with status 101 and a message', async () => {

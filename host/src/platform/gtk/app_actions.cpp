@@ -1,11 +1,12 @@
 // What each menu command does: standard actions on the application, the main window or the
-// web view's focused element. Quit and Close Window go through the closing controller, which
-// lets the page write its pending draft first.
+// web view's focused element, and the board requests to the page. Quit and Close Window go
+// through the closing controller, which lets the page write its pending draft first.
 #include "platform/gtk/app_actions.hpp"
 
 #include <string>
 
 #include "menu/app_menu.hpp"
+#include "page/host_requests.hpp"
 #include "platform/gtk/page_undo.hpp"
 #include "platform/gtk/window_icon.hpp"
 
@@ -76,6 +77,14 @@ void perform(AppContext& context, MenuCommand command) {
       return;
     case MenuCommand::CloseWindow:
       withWindow(context, gtk_window_close);  // a close request, as from the close button
+      return;
+    case MenuCommand::ShowBoards:
+      // The page saves the open board, then shows its list of boards.
+      context.pageRequests->send(showBoardsRequest());
+      return;
+    case MenuCommand::SaveBoardAs:
+      // The page downloads the board as a file, which the Save dialog places.
+      context.pageRequests->send(saveBoardRequest());
       return;
     case MenuCommand::Undo:
       // The page's board history, or the focused text's own undo.

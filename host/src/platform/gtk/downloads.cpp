@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "downloads/board_download.hpp"
 #include "downloads/download_name.hpp"
+#include "platform/gtk/board_save_dialog.hpp"
 #include "platform/gtk/download_notices.hpp"
 #include "platform/gtk/test_hooks.hpp"
 
@@ -12,11 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path downloadFolder() {
-  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD))
-    return folder;
-  return fs::path(g_get_home_dir()) / "Downloads";
-}
+constexpr const char* kBoardKey = "shotmark-board-download";
 
 // Anything at the path, a dangling link or an unreadable entry included, counts as taken.
 bool pathIsTaken(const fs::path& path) {
@@ -25,7 +23,13 @@ bool pathIsTaken(const fs::path& path) {
 }
 
 gboolean onDecideDestination(WebKitDownload* download, const char* suggested, gpointer data) {
-  reportSuggestedNameForTests(suggested, static_cast<const AppContext*>(data)->options);
+  auto& context = *static_cast<AppContext*>(data);
+  reportSuggestedNameForTests(suggested, context.options);
+  if (suggested != nullptr && isBoardFileName(suggested)) {
+    g_object_set_data(G_OBJECT(download), kBoardKey, GINT_TO_POINTER(1));
+    askWhereToSaveBoard(context, download, sanitizeDownloadName(suggested));
+    return TRUE;  // the destination follows when the dialog answers
+  }
   const fs::path folder = downloadFolder();
   std::error_code error;
   fs::create_directories(folder, error);
@@ -46,10 +50,13 @@ void onDownloadFailed(WebKitDownload* download, GError*, gpointer) {
   g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
 }
 
-// "finished" follows "failed" too (a cancelled download included): only a saved file is told.
+// "finished" follows "failed" too (a cancelled download included): only a saved file is told,
+// and not a board file, whose place the user has just chosen.
 void onDownloadFinished(WebKitDownload* download, gpointer data) {
-  if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr)
+  if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr ||
+      g_object_get_data(G_OBJECT(download), kBoardKey) != nullptr) {
     return;
+  }
   const auto& context = *static_cast<const AppContext*>(data);
   noticeSavedDownload(G_APPLICATION(context.application),
                       webkit_download_get_destination(download));
@@ -63,6 +70,12 @@ void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer
 }
 
 }  // namespace
+
+fs::path downloadFolder() {
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD))
+    return folder;
+  return fs::path(g_get_home_dir()) / "Downloads";
+}
 
 void connectDownloads(WebKitNetworkSession* session, AppContext& context) {
   g_signal_connect(session, "download-started", G_CALLBACK(onDownloadStarted), &context);

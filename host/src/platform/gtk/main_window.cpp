@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/app_origin.hpp"
+#include "page/host_requests.hpp"
 #include "platform/gtk/page_background.hpp"
 #include "platform/gtk/test_hooks.hpp"
 #include "platform/gtk/web_view.hpp"
@@ -44,6 +45,7 @@ void onDestroy(GtkWidget*, gpointer data) {
   auto& context = *static_cast<AppContext*>(data);
   context.window = nullptr;
   context.view = nullptr;
+  context.pageRequests->viewDestroyed();
 }
 
 std::string startUrl(const HostConfig& config) {
@@ -97,6 +99,11 @@ void createMainWindow(AppContext& context) {
   webkit_web_view_load_uri(view, startUrl(context.config).c_str());
   gtk_window_present(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
+
+  // Told before any file handed over at start, so the page knows nothing will be kept first.
+  if (context.storageUnavailable)
+    context.pageRequests->send(storageUnavailableRequest(*context.storageUnavailable));
+  context.pageRequests->viewCreated();
 }
 
 }  // namespace shotmark::platform::gtk

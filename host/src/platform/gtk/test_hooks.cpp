@@ -98,6 +98,11 @@ void reportCloseForTests(const LaunchOptions& options, const std::string& step) 
     printLine("shotmarkClose", step);
 }
 
+void reportHostRequestForTests(const LaunchOptions& options, const std::string& line) {
+  if (options.testBuild)
+    printLine("shotmarkHost", line);
+}
+
 void enableAutomation(AppContext& context) {
   if (!context.options.automation)
     return;

@@ -30,4 +30,8 @@ void reportSuggestedNameForTests(const char* suggested, const LaunchOptions& opt
 // tests can check the order of events.
 void reportCloseForTests(const LaunchOptions& options, const std::string& step);
 
+// Prints a line for each request the page took ("\"saveBoard\" -> done"), so tests can follow
+// what the host asked of the page.
+void reportHostRequestForTests(const LaunchOptions& options, const std::string& line);
+
 }  // namespace shotmark::platform::gtk

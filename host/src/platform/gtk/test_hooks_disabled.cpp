@@ -10,5 +10,6 @@ void connectTestViewHooks(AppContext&) {}
 void watchDownloadForTests(WebKitDownload*, const LaunchOptions&) {}
 void reportSuggestedNameForTests(const char*, const LaunchOptions&) {}
 void reportCloseForTests(const LaunchOptions&, const std::string&) {}
+void reportHostRequestForTests(const LaunchOptions&, const std::string&) {}
 
 }  // namespace shotmark::platform::gtk

@@ -1,13 +1,38 @@
 #include "platform/gtk/web_view.hpp"
 
+#include <algorithm>
+
 #include "navigation/navigation_policy.hpp"
 #include "platform/gtk/downloads.hpp"
 #include "platform/gtk/scheme_handler.hpp"
 #include "platform/gtk/test_hooks.hpp"
 #include "rendering/painting_mode.hpp"
+#include "storage/website_quota.hpp"
 
 namespace shotmark::platform::gtk {
 namespace {
+
+// Sets the origin storage ratio (storage/website_quota.hpp) of the data manager the session
+// makes. WebKitGTK 6.0 builds that manager inside webkit_network_session_new and offers no way
+// to pass it the ratio, a construct-only property, which GObject then sets to its declared
+// default. So the default is the ratio while the session is made. Where the property is missing
+// (another WebKit), WebKit's own quota stays.
+GObjectPtr<WebKitNetworkSession> newSessionWithStorageRatio(const char* dataDir,
+                                                            const char* cacheDir) {
+  auto* managerClass =
+      static_cast<GObjectClass*>(g_type_class_ref(WEBKIT_TYPE_WEBSITE_DATA_MANAGER));
+  GParamSpec* spec = g_object_class_find_property(managerClass, "origin-storage-ratio");
+  GParamSpecDouble* ratio =
+      spec != nullptr && G_IS_PARAM_SPEC_DOUBLE(spec) ? G_PARAM_SPEC_DOUBLE(spec) : nullptr;
+  const double declared = ratio != nullptr ? ratio->default_value : 0.0;
+  if (ratio != nullptr)
+    ratio->default_value = std::clamp(kOriginStorageRatio, ratio->minimum, ratio->maximum);
+  GObjectPtr<WebKitNetworkSession> session(webkit_network_session_new(dataDir, cacheDir));
+  if (ratio != nullptr)
+    ratio->default_value = declared;
+  g_type_class_unref(managerClass);
+  return session;
+}
 
 GObjectPtr<WebKitNetworkSession> createNetworkSession(const AppContext& context) {
   if (context.options.automation) {
@@ -17,7 +42,7 @@ GObjectPtr<WebKitNetworkSession> createNetworkSession(const AppContext& context)
   // IndexedDB and localStorage of the page persist under the user's XDG folders.
   g_autofree char* dataDir = g_build_filename(g_get_user_data_dir(), "shotmark", nullptr);
   g_autofree char* cacheDir = g_build_filename(g_get_user_cache_dir(), "shotmark", nullptr);
-  return GObjectPtr<WebKitNetworkSession>(webkit_network_session_new(dataDir, cacheDir));
+  return newSessionWithStorageRatio(dataDir, cacheDir);
 }
 
 // A main-frame blob or data document is saved, never shown in place of the app.
@@ -62,7 +87,7 @@ WebKitWebView* createWebView(AppContext& context) {
   context.webContext.reset(webkit_web_context_new());
   WebKitWebContext* webContext = context.webContext.get();
   enableAutomation(context);  // test build only; must precede creating the view
-  registerAppScheme(webContext);
+  registerAppScheme(webContext, context.openedFiles);
 
   context.networkSession = createNetworkSession(context);
   connectDownloads(context.networkSession.get(), context);
