@@ -22,6 +22,8 @@ import {
   zipArchive,
   type ZipEntryHeader,
 } from './zipRecords';
+import { finePeaksToJson, type FinePeaksJson } from './finePeaksJson';
+import type { FinePeaks } from '../music/finePeaks';
 
 /** The format version written in board.json; a reader refuses versions newer than its own. */
 export const BOARD_FILE_FORMAT = 1;
@@ -51,6 +53,8 @@ export interface BoardFileBoard {
   song: BoardFileSong;
   /** The song file, byte for byte; its media type is `song.type`. */
   songBlob: Blob;
+  /** The song's min/max pairs for zoomed drawing, when computed: opening needs no decode then. */
+  finePeaks?: FinePeaks | null;
 }
 
 /** board.json as written. */
@@ -61,6 +65,7 @@ export interface BoardFileContent {
   title: string;
   notes: Marker[];
   song: BoardFileSong;
+  finePeaks?: FinePeaksJson;
 }
 
 /** Characters that some file system refuses in a name: separators, wildcards, controls. */
@@ -168,6 +173,7 @@ export function boardFileContent(board: BoardFileBoard, appVersion: string): Boa
       type: board.song.type,
       peaks: board.song.peaks.map(writablePeak),
     },
+    ...(board.finePeaks ? { finePeaks: finePeaksToJson(board.finePeaks) } : {}),
   };
 }
 

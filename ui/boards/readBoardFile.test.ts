@@ -99,6 +99,16 @@ describe('a written board reads back as it was', () => {
       'a song of unknown type',
       { song: { name: 's', size: 100_000, duration: 200, type: '', peaks: [1] } },
     ],
+    [
+      'the fine peaks of the song, so opening needs no decode',
+      {
+        finePeaks: {
+          framesPerPeak: 256,
+          sampleRate: 44_100,
+          data: Int8Array.from([-128, 127, -1, 0, 64, -64]),
+        },
+      },
+    ],
   ])('%s', async (_, change) => {
     const written = board(change);
     const { board: read, leftOut } = await roundTrip(written);

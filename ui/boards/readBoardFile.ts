@@ -27,6 +27,7 @@ import {
   type ZipEntry,
 } from './zipDirectory';
 import { METHOD_STORED } from './zipRecords';
+import { finePeaksFromJson } from './finePeaksJson';
 
 /** The most board.json may declare: far above a board of 10,000 notes (a few MB). */
 export const MAX_BOARD_JSON_SIZE = 64 * 1024 * 1024;
@@ -227,6 +228,7 @@ async function readBoard(
   const songEntry = entryNamed(directory, song.name, 'missing-song');
   const songBlob = await readSongBlob(file, directory, songEntry, song);
   const { id, title } = content;
+  const finePeaks = finePeaksFromJson(content.finePeaks);
   return {
     board: {
       // A board whose id is damaged is still the user's work: it comes in as a new board.
@@ -235,6 +237,7 @@ async function readBoard(
       markers: notes.markers,
       song,
       songBlob,
+      ...(finePeaks ? { finePeaks } : {}),
     },
     leftOut: notes.leftOut,
   };

@@ -209,6 +209,8 @@ test.each([
   'a database %s is rebuilt: the user is told once and auto-save works again',
   async (_name, version, storeName) => {
     const { context, page } = await openProfile();
+    // Tampered from another page of the origin, so the app's own start-up reads cannot meet it.
+    await page.goto(`${server.origin}/no-such-page`);
     await page.evaluate(
       ({ version: v, storeName: name }) =>
         new Promise<void>((resolve, reject) => {
@@ -226,7 +228,7 @@ test.each([
         }),
       { version, storeName },
     );
-    await page.reload();
+    await page.goto(`${server.origin}/index.html`);
     await expect
       .poll(() => page.locator('.error-banner').textContent())
       .toMatch(/^Shotmark found its local storage damaged and set it up again/);

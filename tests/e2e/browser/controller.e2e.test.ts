@@ -152,15 +152,14 @@ describe('loading', () => {
     await expect(page.locator('.error-banner').count()).resolves.toBe(0);
   });
 
-  test('the same file chosen twice loads twice', async () => {
+  test('the same audio chosen again, under another name, keeps its open board', async () => {
     const wav = makeWav({ seconds: 2 });
     await loadSong('same.wav', 2);
     await page.locator('.mode-switcher [role=tab]', { hasText: 'Play mode' }).click();
     await expect.poll(() => status().textContent()).toMatch(/^Play mode is active/);
-    await choose('same.wav', wav);
-    await expect
-      .poll(() => status().textContent())
-      .toBe('Loaded same.wav. Tap the waveform to start dropping scene cues.');
+    await choose('same copy.wav', wav);
+    await expect.poll(() => status().textContent()).toBe('same is open already.');
+    expect(await page.locator('.transport__meta strong').textContent()).toBe('same.wav');
   });
 });
 

@@ -55,13 +55,13 @@ describe('the More menu', () => {
     await openWithDraft(page, app.url, SONG, NOTES);
     await more().focus();
     await page.keyboard.press('ArrowDown');
-    await expect.poll(focusedText).toBe('Resolve markers (EDL).edl');
+    await expect.poll(focusedText).toBe('Save board as….shotmark');
     expect(await more().getAttribute('aria-expanded')).toBe('true');
     await page.keyboard.press('ArrowUp');
     await expect.poll(focusedText).toBe('Import notes….srt .vtt .txt .edl .json');
     await page.keyboard.press('Home');
-    await expect.poll(focusedText).toBe('Resolve markers (EDL).edl');
-    for (let i = 0; i < 5; i += 1) await page.keyboard.press('ArrowDown');
+    await expect.poll(focusedText).toBe('Save board as….shotmark');
+    for (let i = 0; i < 7; i += 1) await page.keyboard.press('ArrowDown');
     await expect.poll(focusedText).toBe('Frame rate24 fps');
 
     // Right enters the submenu on the current choice; Enter picks one and comes back.
@@ -84,7 +84,7 @@ describe('the More menu', () => {
 
     // Space opens it as well, and neither reaches the play shortcut.
     await page.keyboard.press('Space');
-    await expect.poll(focusedText).toBe('Resolve markers (EDL).edl');
+    await expect.poll(focusedText).toBe('Save board as….shotmark');
     await page.keyboard.press('Space');
     await expect.poll(() => menu().count()).toBe(0);
     expect(await page.locator('.transport__play').textContent()).toBe('Play');

@@ -316,7 +316,6 @@ describe('dialog and banner', () => {
         mimeType: 'audio/wav',
         buffer: Buffer.from('not audio at all'),
       });
-      await page.click('.confirm-modal__dialog .danger-button');
       await page.waitForSelector('.error-banner');
       await page.click('.top-bar .danger-button');
       await page.waitForSelector('.confirm-modal__dialog');

@@ -38,6 +38,7 @@ export function boardFileOf(state: AppState): BoardFileBoard | null {
       peaks: audio.peaks,
     },
     songBlob: audio.sourceBlob,
+    finePeaks: audio.finePeaks ?? null,
   };
 }
 
@@ -165,7 +166,8 @@ export class BoardFileFlow {
     }
     const record = recordFromFile(pending.board, boardId, pending.songId, state, Date.now());
     try {
-      await saveBoard({ record, song: pending.board.songBlob }, false);
+      const { songBlob, finePeaks } = pending.board;
+      await saveBoard({ record, song: songBlob, finePeaks }, false);
       if (replacing) await pruneSongs();
     } catch (error) {
       this.store.update((s) => ({
