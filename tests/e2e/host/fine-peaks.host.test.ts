@@ -61,7 +61,7 @@ const STORED_FINE_PEAKS = `
   });
   try {
     const fine = await new Promise((resolve, reject) => {
-      const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1-fine-peaks-' + draft.audioId);
+      const read = db.transaction('sessions').objectStore('sessions').get('song-fine-peaks-v1-' + draft.audioId);
       read.onsuccess = () => resolve(read.result);
       read.onerror = () => reject(read.error);
     });

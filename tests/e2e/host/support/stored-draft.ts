@@ -1,12 +1,15 @@
 /**
- * Page-script pieces for the draft the page's auto-save keeps ("shotmark-db" / "sessions" /
- * "autosave-v1"). A page script is plain text run in the page, so it cannot import; these are
- * pasted into the scripts that need them (host tests, the realistic boards and benches alike).
+ * Page-script pieces for what the page's auto-save keeps ("shotmark-db" / "sessions"): the open
+ * board of its library ("library-v1" names it, its record is "board-v1-{id}"), and the draft of
+ * earlier versions ("autosave-v1"), which the page moves into the library at its next start. A
+ * page script is plain text run in the page, so it cannot import; these are pasted into the
+ * scripts that need them (host tests, the realistic boards and benches alike).
  */
 
 /**
- * An expression: the stored draft record, or undefined when there is none (or no store yet).
- * Leaves the database as it found it.
+ * An expression: the open board's stored record (the draft's fields, naming its song by
+ * `audioId`, and `board`), or undefined when there is none (or no store yet). Leaves the
+ * database as it found it.
  */
 export const READ_STORED_DRAFT = `await (async () => {
   const db = await new Promise((resolve, reject) => {
@@ -16,18 +19,22 @@ export const READ_STORED_DRAFT = `await (async () => {
   });
   try {
     if (![...db.objectStoreNames].includes('sessions')) return undefined;
-    return await new Promise((resolve, reject) => {
-      const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
+    const store = db.transaction('sessions').objectStore('sessions');
+    const get = (key) => new Promise((resolve, reject) => {
+      const read = store.get(key);
       read.onsuccess = () => resolve(read.result);
       read.onerror = () => reject(read.error);
     });
+    const library = await get('library-v1');
+    if (!library || !library.openBoardId) return undefined;
+    return await get('board-v1-' + library.openBoardId);
   } finally {
     db.close();
   }
 })()`;
 
 /**
- * Statements: stores the script's `snapshot` as the draft, creating the store in a profile that
+ * Statements: stores the script's `snapshot` as the draft of earlier versions, creating the store in a profile that
  * has none, and waits for the commit (a reload right after a request's success could abort it).
  */
 export const STORE_SNAPSHOT = `
@@ -53,8 +60,8 @@ export const STORE_SNAPSHOT = `
   })();`;
 
 /**
- * A page script: true once this document has saved the draft in the page's own form (naming its
- * song's own record); a draft seeded earlier, or saved by the page before a reload, is not it.
+ * A page script: true once this document has saved the open board (naming its song's own
+ * record); a draft seeded earlier, or a board saved by the page before a reload, is not it.
  */
 export const SAVED_IN_PAGE_FORM = `
   const draft = ${READ_STORED_DRAFT};
@@ -85,7 +92,7 @@ export const SEED_SINGLE_RECORD_DRAFT = (
   ${STORE_SNAPSHOT}
   return true;`;
 
-/** A page script: true once fine peaks of some song are stored beside the draft. */
+/** A page script: true once fine peaks of some song are stored in the library. */
 export const FINE_PEAKS_STORED = `
   const db = await new Promise((resolve, reject) => {
     const open = indexedDB.open('shotmark-db', 1);
@@ -99,7 +106,7 @@ export const FINE_PEAKS_STORED = `
       read.onsuccess = () => resolve(read.result);
       read.onerror = () => reject(read.error);
     });
-    return keys.some((key) => String(key).startsWith('autosave-v1-fine-peaks-'));
+    return keys.some((key) => String(key).startsWith('song-fine-peaks-v1-'));
   } finally {
     db.close();
   }`;
