@@ -67,10 +67,12 @@ export class DraftWriter {
     const audio = source.loadedAudio;
     const identity = source.board;
     const now = Date.now();
-    const record =
+    const built =
       audio && identity
         ? boardRecordOf(source, { ...identity, editedAt: this.editedAt(source, now) }, now)
         : null;
+    // A board kept in the library on leaving is auto-saved from then on, like any stored board.
+    const record = built && leaving ? { ...built, autosaveArmed: true } : built;
     if (audio === null || record === null) return Promise.resolve('idle');
     this.lastSource = source;
     const update: Update = (fn) => this.store.update(fn);
