@@ -20,7 +20,7 @@ function mount(decode = vi.fn(async () => ({ duration: 61.5, peaks: [0.2, 0.4] }
       <AppShell
         deps={{
           decode,
-          clearDraft: async () => undefined,
+          digest: async () => 'song-digest',
           createObjectURL: () => 'blob:test-song',
           revokeObjectURL: () => undefined,
         }}
@@ -54,7 +54,7 @@ test('the shell draws the start panel, then the song screen in its order', async
   expect(childClasses(root)).toEqual(['app-ambient', 'sr-only', 'empty-state']);
   expect(shell.querySelector('.app-ambient')!.getAttribute('aria-hidden')).toBe('true');
   const input = shell.querySelector('input')!;
-  expect([input.type, input.accept]).toEqual(['file', 'audio/*']);
+  expect([input.type, input.accept]).toEqual(['file', 'audio/*,.shotmark']);
 
   await act(async () => {
     choose(root, 'demo.wav');

@@ -3,6 +3,7 @@ import { ShellController } from './shellController';
 import type { AppState } from './state';
 import { FakePlayer } from '../testing/fakePlayer';
 import { cue, stateWith, testEnv } from '../testing/fixtures';
+import { boardIdentity } from '../testing/libraryFixtures';
 
 const live: ShellController[] = [];
 
@@ -163,6 +164,17 @@ describe('undo and redo', () => {
       loadedAudio: { ...s.loadedAudio!, fileName: 'b.wav' },
     }));
     expect(controller.history.canRedo || controller.history.canUndo).toBe(false);
+  });
+
+  test.each<[string, (s: AppState) => AppState]>([
+    ['another board of the same song', (s) => ({ ...s, board: boardIdentity({ id: 'board-2' }) })],
+    ['the board closed', (s) => ({ ...s, board: null })],
+  ])('%s starts an empty history', (_, change) => {
+    const { controller } = setup({ ...board(), board: boardIdentity(), selectedMarkerId: 'a' });
+    press('Delete');
+    expect(controller.history.canUndo).toBe(true);
+    controller.store.update(change);
+    expect(controller.history.canUndo || controller.history.canRedo).toBe(false);
   });
 
   test('the host’s Edit menu: text in a focused field, else a board step', async () => {

@@ -179,7 +179,7 @@ describe('the shell controller', () => {
     const controller = new ShellController(stateWith({ loadedAudio: null }), {
       env: testEnv(),
       decode: async () => ({ duration: 1, peaks: [0.5], song: decoded }),
-      clearDraft: async () => {},
+      digest: async () => 'song-digest',
       createObjectURL: () => 'blob:new',
       revokeObjectURL: () => {},
       window: null,

@@ -24,7 +24,7 @@ function setup(start: AppState = initialState('contrast', 'quick', false)) {
       new Promise((resolve, reject) => {
         decodes.push({ file, resolve, reject });
       }),
-    clearDraft: vi.fn(() => Promise.reject(new Error('storage gone'))),
+    digest: vi.fn(async (blob: Blob) => `digest-${blob.size}`),
     createObjectURL: () => `blob:url-${++urls}`,
     revokeObjectURL: (url) => {
       revoked.push(url);
@@ -104,10 +104,15 @@ describe('loading a song', () => {
       statusText: 'Loaded Take Two.mp3. Tap the waveform to start dropping scene cues.',
     });
     expect(revoked).toEqual(['blob:url-1']);
-    // The stored draft is deleted; its failure is ignored.
-    await settle();
-    expect(deps.clearDraft).toHaveBeenCalledTimes(1);
-    expect(state().errorText).toBeNull();
+    // A new board of the library, named after the song and stored under its digest.
+    expect(state().loadedAudio!.songId).toBe('digest-77');
+    expect(state().board).toEqual({
+      id: expect.any(String),
+      title: 'Take Two',
+      createdAt: expect.any(Number),
+      editedAt: state().board!.createdAt,
+    });
+    expect(deps.digest).toHaveBeenCalledExactlyOnceWith(chosen);
   });
 
   test.each([
@@ -130,15 +135,47 @@ describe('loading a song', () => {
         selectedMarkerId: 'a',
         interactionScore: 20,
       });
-      const { controller, decodes, revoked, deps, state } = setup(before);
+      const { controller, decodes, revoked, state } = setup(before);
       const done = controller.loadAudioFile(file('noise.mp3'));
       decodes[0]!.reject(error);
       await done;
       expect(state()).toEqual({ ...before, errorText: text, statusText: WELCOME_STATUS });
       expect(revoked).toEqual([]);
-      expect(deps.clearDraft).not.toHaveBeenCalled();
     },
   );
+
+  test('a refusal before the install (the open board could not be saved) leaves the board as it was', async () => {
+    const before = stateWith({ markers: [cue('a', 3)], interactionScore: 20 });
+    const { controller, decodes, revoked, state } = setup(before);
+    const beforeInstall = vi.fn(() =>
+      Promise.reject(new Error('Shotmark could not save song: the disk is full.')),
+    );
+    const done = controller.loadAudioFile(file('next.wav'), { beforeInstall });
+    decodes[0]!.resolve(envelope(5));
+    await done;
+    expect(beforeInstall).toHaveBeenCalledTimes(1);
+    expect(state()).toEqual({
+      ...before,
+      errorText: 'Shotmark could not save song: the disk is full.',
+      statusText: WELCOME_STATUS,
+    });
+    expect(revoked).toEqual([]);
+  });
+
+  test('the digest worked out already is the one the board takes; a load cancelled meanwhile is dropped', async () => {
+    const { controller, decodes, deps, state } = setup();
+    const done = controller.loadAudioFile(file('a.wav'), { songId: Promise.resolve('known') });
+    decodes[0]!.resolve(envelope(5));
+    await done;
+    expect(state().loadedAudio!.songId).toBe('known');
+    expect(deps.digest).not.toHaveBeenCalled();
+
+    const dropped = controller.loadAudioFile(file('b.wav'));
+    controller.cancelLoad();
+    decodes[1]!.resolve(envelope(9));
+    await dropped;
+    expect(state().loadedAudio!.fileName).toBe('a.wav');
+  });
 
   test('the file chosen last wins; an earlier decode that finishes later is dropped', async () => {
     const { controller, decodes, revoked, state } = setup();
@@ -195,7 +232,7 @@ describe('loading a song', () => {
   });
 });
 
-describe('choosing a song while the board holds notes', () => {
+describe('choosing a file', () => {
   function choose(controller: ShellController, chosen: File): HTMLInputElement {
     const input = document.createElement('input');
     input.type = 'file';
@@ -205,54 +242,48 @@ describe('choosing a song while the board holds notes', () => {
     return input;
   }
 
-  const board = () =>
-    stateWith({
-      markers: [cue('a', 3, { note: 'x' }), cue('b', 9)],
-      selectedMarkerId: 'a',
-      isPlaying: true,
-      currentTime: 4,
-      autosaveArmed: true,
-      interactionScore: 30,
-    });
-
-  test('asks first; keeping the board changes nothing, not even the stored draft', async () => {
-    const { controller, decodes, deps, player, state } = setup(board());
-    player.paused = false;
-    const before = state();
-    const input = choose(controller, file('next.mp3'));
-    expect(input.value).toBe('');
-    expect(state().pendingReplace).toEqual({ fileName: 'next.mp3' });
+  test('goes at once, without a question, to the handler the library set; the chooser is cleared after', async () => {
+    const { controller, decodes, state } = setup(
+      stateWith({ markers: [cue('a', 3, { note: 'x' })], autosaveArmed: true }),
+    );
+    const handled = deferredVoid();
+    const handler = vi.fn(() => handled.promise);
+    controller.setFileHandler(handler);
+    const chosen = file('next.mp3');
+    const input = choose(controller, chosen);
+    expect(handler).toHaveBeenCalledExactlyOnceWith(chosen);
     expect(decodes).toHaveLength(0);
-
-    controller.keepBoard();
-    await settle(1000);
-    expect(state()).toEqual(before);
-    expect(decodes).toHaveLength(0);
-    expect(deps.clearDraft).not.toHaveBeenCalled();
-    expect(player.paused).toBe(false);
-  });
-
-  test('Replace loads the chosen file and clears the board as any load does', async () => {
-    const { controller, decodes, deps, state } = setup(board());
-    choose(controller, file('next.mp3'));
-    controller.confirmReplace();
-    expect(state()).toMatchObject({ pendingReplace: null, isLoadingAudio: true });
-    decodes[0]!.resolve(envelope(5));
+    expect(state().markers).toHaveLength(1);
+    handled.resolve();
     await settle();
-    expect(state()).toMatchObject({ markers: [], interactionScore: 4, autosaveArmed: false });
-    expect(state().loadedAudio!.fileName).toBe('next.mp3');
-    expect(deps.clearDraft).toHaveBeenCalledTimes(1);
+    expect(input.value).toBe('');
   });
 
-  test('with no notes (or no song yet) the file loads at once, without a question', async () => {
-    for (const start of [stateWith(), initialState('contrast', 'quick', false)]) {
-      const { controller, decodes, state } = setup(start);
-      choose(controller, file('first.wav'));
-      expect(state().pendingReplace).toBeNull();
-      expect(decodes).toHaveLength(1);
-    }
+  test('closing the board shows the start panel and releases the song', async () => {
+    const { controller, decodes, revoked, state } = setup();
+    const done = controller.loadAudioFile(file('a.wav'));
+    decodes[0]!.resolve(envelope(5));
+    await done;
+    controller.update((s) => ({ ...s, markers: [cue('a', 1)], autosaveArmed: true }));
+    controller.closeBoard();
+    expect(state()).toMatchObject({
+      loadedAudio: null,
+      board: null,
+      markers: [],
+      autosaveArmed: false,
+      statusText: WELCOME_STATUS,
+    });
+    expect(revoked).toEqual(['blob:url-1']);
   });
 });
+
+function deferredVoid() {
+  let resolve!: () => void;
+  const promise = new Promise<void>((ok) => {
+    resolve = ok;
+  });
+  return { promise, resolve };
+}
 
 describe('switches', () => {
   test('the click mode sets its sentence, also when it is already active; drafts stay drafts', () => {

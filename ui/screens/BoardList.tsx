@@ -41,7 +41,11 @@ function BoardRow({ card, now, props }: RowProps) {
   const [renaming, setRenaming] = useState(false);
   const inputRef = useRef<HTMLInputElement>(null);
   useEffect(() => {
-    if (renaming) inputRef.current?.select();
+    if (!renaming) return;
+    // select() alone does not move the focus in every engine: without it, typing and leaving
+    // the field (which saves) would not reach the field.
+    inputRef.current?.focus();
+    inputRef.current?.select();
   }, [renaming]);
 
   const finish = (save: boolean) => {

@@ -18,6 +18,8 @@ function show(overrides: Partial<MoreMenuProps> = {}) {
     onExport: vi.fn(),
     onTimecodeChange: vi.fn(),
     onImportNotes: vi.fn(),
+    onSaveBoard: vi.fn(),
+    onOpenBoard: vi.fn(),
     ...overrides,
   };
   view = mount(<MoreMenu {...props} />);
@@ -26,6 +28,10 @@ function show(overrides: Partial<MoreMenuProps> = {}) {
 }
 
 const menu = () => document.querySelector('#export-more-menu');
+const itemByText = (text: string) =>
+  [...menu()!.querySelectorAll<HTMLElement>('[role="menuitem"]')].find(
+    (item) => item.querySelector('span')?.textContent === text,
+  )!;
 const focused = () => document.activeElement?.querySelector('span')?.textContent;
 
 function key(target: Element, name: string) {
@@ -44,6 +50,8 @@ describe('MoreMenu', () => {
     window.addEventListener('keydown', onWindowKey);
     try {
       key(button, ' ');
+      expect(focused()).toBe('Save board as…');
+      key(document.activeElement!, 'r');
       expect(focused()).toBe('Resolve markers (EDL)');
       for (const name of ['k', 'm', 'ArrowLeft', 'Delete']) key(document.activeElement!, name);
       expect(focused()).toBe('Kdenlive guides');
@@ -61,7 +69,7 @@ describe('MoreMenu', () => {
   it('sends an export, a timecode choice and a chosen file', () => {
     const { props, button } = show();
     act(() => button.click());
-    act(() => (menu()!.querySelector('[role="menuitem"]') as HTMLElement).click());
+    act(() => itemByText('Resolve markers (EDL)').click());
     expect(props.onExport).toHaveBeenCalledWith('resolve');
     expect(menu()).toBeNull();
 
@@ -87,6 +95,24 @@ describe('MoreMenu', () => {
       input.dispatchEvent(new Event('change'));
     });
     expect(props.onImportNotes).toHaveBeenCalledWith(file);
+  });
+
+  it('offers the board file first: saving it and opening one close the menu', () => {
+    const { props, button } = show();
+    act(() => button.click());
+    const items = [...menu()!.querySelectorAll<HTMLElement>('[role="menuitem"]')];
+    expect(items.slice(0, 2).map((item) => item.textContent)).toEqual([
+      'Save board as….shotmark',
+      'Open board….shotmark',
+    ]);
+    act(() => items[0]!.click());
+    expect(props.onSaveBoard).toHaveBeenCalledTimes(1);
+    expect(menu()).toBeNull();
+    act(() => button.click());
+    act(() => itemByText('Open board…').click());
+    expect(props.onOpenBoard).toHaveBeenCalledTimes(1);
+    expect(menu()).toBeNull();
+    expect(button.getAttribute('aria-expanded')).toBe('false');
   });
 
   it('closes on a press outside and when the window loses focus', () => {

@@ -2,7 +2,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ConfirmModal } from './ConfirmModal';
-import { NUKE_CONFIRM_TEXTS } from './confirmTexts';
+import { NUKE_CONFIRM_TEXTS, boardConflictTexts, deleteBoardTexts } from './confirmTexts';
 import { EmptyState } from './EmptyState';
 import { ErrorBanner } from './ErrorBanner';
 import { TopBar } from './TopBar';
@@ -30,6 +30,14 @@ function click(element: Element) {
 
 function emptyStateProps(overrides: Partial<EmptyStateProps> = {}): EmptyStateProps {
   return {
+    boards: {
+      cards: null,
+      songBytes: null,
+      onOpen: vi.fn(),
+      onRename: vi.fn(),
+      onDuplicate: vi.fn(),
+      onDelete: vi.fn(),
+    },
     clickMode: 'quick',
     theme: 'future',
     isLoadingAudio: false,
@@ -65,6 +73,9 @@ function topBarProps(overrides: Partial<TopBarProps> = {}): TopBarProps {
     timecode: { rate: '24', start: '01:00:00:00' },
     onTimecodeChange: vi.fn(),
     onImportNotes: vi.fn(),
+    onShowBoards: vi.fn(),
+    onSaveBoard: vi.fn(),
+    onOpenBoard: vi.fn(),
     isNotesListOpen: false,
     onToggleNotesList: vi.fn(),
     ...overrides,
@@ -120,6 +131,7 @@ describe('EmptyState', () => {
       'H1',
       'P empty-state__copy',
       'BUTTON primary-button primary-button--hero',
+      'P empty-state__hint',
       'DIV mode-switcher theme-switcher--hero',
       'DIV theme-switcher theme-switcher--hero',
       'UL empty-state__specs',
@@ -140,8 +152,39 @@ describe('EmptyState', () => {
       'Tiny color borders keep scene ideas grouped',
       'Export as text, Excel, or CapCut-ready subtitles',
     ]);
+    expect(panel.querySelector('.empty-state__hint')!.textContent).toBe(
+      'Or open a board file (.shotmark) the same way.',
+    );
     click(buttonByText(panel, 'Upload audio'));
     expect(props.openFileChooser).toHaveBeenCalledTimes(1);
+    // With no boards stored there is no list beside it.
+    expect(root.querySelector('section.empty-state')!.className).toBe('empty-state');
+    expect(root.querySelectorAll('.empty-state__panel')).toHaveLength(1);
+  });
+
+  it('shows the stored boards in a panel of their own beside the hero', () => {
+    const card = {
+      id: 'b1',
+      title: 'Night drive',
+      songId: 's1',
+      fileName: 'night-drive.wav',
+      songSize: 64,
+      duration: 30,
+      noteCount: 2,
+      editedAt: Date.now(),
+      overview: [0.5],
+    };
+    const props = emptyStateProps();
+    const root = show(<EmptyState {...props} boards={{ ...props.boards, cards: [card] }} />);
+    const section = root.querySelector('section.empty-state')!;
+    expect(section.className).toBe('empty-state empty-state--library');
+    expect([...section.children].map((el) => el.className)).toEqual([
+      'empty-state__panel',
+      'empty-state__panel empty-state__panel--boards',
+    ]);
+    expect(
+      section.querySelector('.empty-state__panel--boards .board-list__title')!.textContent,
+    ).toBe('Night drive');
   });
 
   it('reads "Reading audio..." while loading and stays enabled', () => {
@@ -157,7 +200,9 @@ describe('EmptyState', () => {
     const hint = { title: 'Install Shotmark on Android', detail: 'Tap Install app.' };
     const props = emptyStateProps({ installHint: hint, canPromptInstall: true });
     const root = show(<EmptyState {...props} />);
-    const guide = root.querySelector('.primary-button--hero + .install-guide')!;
+    const guide = root.querySelector(
+      '.primary-button--hero + .empty-state__hint + .install-guide',
+    )!;
     expect(guide.getAttribute('role')).toBe('note');
     expect(guide.querySelector('.install-guide__copy strong')!.textContent).toBe(hint.title);
     expect(guide.querySelector('.install-guide__copy')!.textContent).toBe(hint.title + hint.detail);
@@ -182,6 +227,14 @@ describe('TopBar', () => {
       'top-bar__status-rail',
     ]);
     const transport = bar.querySelector('.top-bar__cluster.top-bar__cluster--transport')!;
+    // "Boards" comes first; "Replace" keeps its place beside it.
+    expect([...transport.querySelectorAll(':scope > button')].map((b) => b.textContent)).toEqual([
+      'Boards',
+      'Replace',
+    ]);
+    expect(buttonByText(transport, 'Boards').className).toBe(
+      'secondary-button secondary-button--toolbar',
+    );
     expect(buttonByText(transport, 'Replace').className).toBe(
       'primary-button primary-button--toolbar',
     );
@@ -220,6 +273,8 @@ describe('TopBar', () => {
     click(buttonByText(root, 'CapCut'));
     click(buttonByText(root, 'Nuke'));
     click(buttonByText(root, 'List'));
+    click(buttonByText(root, 'Boards'));
+    expect(props.onShowBoards).toHaveBeenCalledTimes(1);
     expect(props.onUploadClick).toHaveBeenCalledTimes(1);
     expect(props.onToggleNotesList).toHaveBeenCalledTimes(1);
     expect(props.onTogglePlayback).toHaveBeenCalledTimes(1);
@@ -295,6 +350,44 @@ describe('ConfirmModal', () => {
     expect(props.onCancel).toHaveBeenCalledTimes(2);
     expect(props.onConfirm).toHaveBeenCalledTimes(1);
     expect(props.onEscape).not.toHaveBeenCalled();
+  });
+
+  it('asks before a board is deleted, and tells a dismissal from "Keep both" for a board file', () => {
+    const props = {
+      ...modalProps(),
+      texts: deleteBoardTexts({ title: 'Night drive', noteCount: 1 }),
+    };
+    const root = show(<ConfirmModal {...props} />);
+    const dialog = root.querySelector('.confirm-modal__dialog')!;
+    expect(dialog.getAttribute('aria-labelledby')).toBe('delete-board-title');
+    expect(dialog.querySelector('h2')!.textContent).toBe('Delete this board?');
+    expect(dialog.querySelector('.confirm-modal__copy')!.textContent).toBe(
+      'Night drive and its 1 note will be gone from this computer. Save it as a file first to keep a copy.',
+    );
+    const actions = dialog.querySelector('.confirm-modal__actions')!;
+    expect([...actions.children].map((b) => [b.className, b.textContent])).toEqual([
+      ['secondary-button', 'Keep board'],
+      ['danger-button', 'Delete'],
+    ]);
+    expect(document.activeElement).toBe(buttonByText(actions, 'Keep board'));
+    expect(deleteBoardTexts({ title: 'X', noteCount: 3 }).body).toMatch(/^X and its 3 notes /);
+
+    const conflict = { ...modalProps(), onDismiss: vi.fn() };
+    show(
+      <ConfirmModal
+        {...conflict}
+        texts={boardConflictTexts({ fileName: 'night.shotmark', title: 'Night drive' })}
+      />,
+    );
+    expect(host.querySelector('.confirm-modal__copy')!.textContent).toBe(
+      'night.shotmark holds Night drive, which your library has already. Replace the board in your library with the file, or keep both?',
+    );
+    click(host.querySelector('.confirm-modal__backdrop')!);
+    click(buttonByText(host, 'Keep both'));
+    click(buttonByText(host, 'Replace'));
+    expect(
+      [conflict.onDismiss, conflict.onCancel, conflict.onConfirm].map((f) => f.mock.calls.length),
+    ).toEqual([1, 1, 1]);
   });
 
   it('hears Escape anywhere in the window only while mounted', () => {

@@ -2,8 +2,9 @@ import { afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vi
 import { initialState, type AppState } from '../state';
 import { createShellStore, type SubscribableStore } from '../store';
 import type { Marker } from '../../model/types';
-import * as draftStore from './draftStore';
-import type { DraftSnapshot } from './draftSnapshot';
+import type { StoredBoardRecord } from '../../boards/libraryRecords';
+import * as libraryStore from '../library/libraryStore';
+import { STORAGE_REPAIRED_KEPT } from './draftStore';
 import {
   deleteRecord,
   freshDatabase,
@@ -12,28 +13,40 @@ import {
   putRecords,
   recordPuts,
   songBlob,
-  stateWithSong,
   storedDraft,
   storedRecords,
 } from '../../testing/draftFixtures';
+import {
+  BOARD_ID,
+  SONG_ID,
+  boardIdentity,
+  cardFor,
+  failPuts,
+  putBoards,
+  stateWithBoard,
+  storedBoard,
+} from '../../testing/libraryFixtures';
 import { cue } from '../../testing/fixtures';
 import { readThemePreference } from './preferences';
 import { AutosaveController } from './autosaveController';
 import { readStoredDraftEarly } from './storedDraftRead';
 
-vi.mock('./draftStore', async (importOriginal) => {
-  const actual = await importOriginal<typeof import('./draftStore')>();
+vi.mock('../library/libraryStore', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../library/libraryStore')>();
   return {
     ...actual,
-    saveDraft: vi.fn(actual.saveDraft),
-    takeStoredDraft: vi.fn(actual.takeStoredDraft),
+    saveBoard: vi.fn(actual.saveBoard),
+    takeBoard: vi.fn(actual.takeBoard),
   };
 });
 
-const saveDraft = vi.mocked(draftStore.saveDraft);
-const takeStoredDraft = vi.mocked(draftStore.takeStoredDraft);
+const saveBoard = vi.mocked(libraryStore.saveBoard);
+const takeBoard = vi.mocked(libraryStore.takeBoard);
 
 const ARMED = 'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.';
+const DISK_FULL = 'Shotmark could not save night-drive: the disk is full.';
+const BOARD_KEY = `board-v1-${BOARD_ID}`;
+const CARD_KEY = `board-card-v1-${BOARD_ID}`;
 
 let store: SubscribableStore;
 let autosave: AutosaveController | null = null;
@@ -65,7 +78,9 @@ async function settleDatabase(): Promise<void> {
 async function mount(state: AppState): Promise<void> {
   store = createShellStore(state);
   await step(startAutosave);
-  // The restore at start reads the (usually empty) store.
+  // The restore at start reads the (usually empty) store; moving an earlier version's draft
+  // into the library digests its song, which takes the engine more than a few tasks.
+  await autosave!.restored;
   await settleDatabase();
 }
 
@@ -78,6 +93,11 @@ async function advance(ms: number): Promise<void> {
     vi.advanceTimersByTime(ms);
   });
   await settleDatabase();
+}
+
+/** The open board as the library stores it. */
+async function storedBoardRecord(id = BOARD_ID): Promise<StoredBoardRecord> {
+  return (await storedRecords())[`board-v1-${id}`] as StoredBoardRecord;
 }
 
 function withMarkers(s: AppState, markers: Marker[], points: number): AppState {
@@ -97,9 +117,9 @@ const typeKey = (key: string) => (s: AppState) =>
     1,
   );
 
-/** A song with one cue and enough work to be armed at once. */
+/** A new board with one cue and enough work to be armed at once. */
 async function mountArmed(): Promise<void> {
-  await mount(stateWithSong());
+  await mount(stateWithBoard());
   await change(plantCue);
   for (const key of 'abc') await change(typeKey(key));
   expect(store.getState().autosaveArmed).toBe(true);
@@ -122,8 +142,8 @@ beforeEach(() => {
   vi.setSystemTime(new Date('2024-05-01T10:00:00Z'));
   freshDatabase();
   localStorage.clear();
-  saveDraft.mockClear();
-  takeStoredDraft.mockClear();
+  saveBoard.mockClear();
+  takeBoard.mockClear();
   installObjectUrl = vi.fn<(blob: Blob) => string>(() => 'blob:restored');
 });
 
@@ -134,7 +154,7 @@ afterEach(async () => {
 
 describe('arming', () => {
   test('one cue planted and three characters typed one at a time arm auto-save at 16', async () => {
-    await mount(stateWithSong());
+    await mount(stateWithBoard());
     await change(plantCue);
     await change(typeKey('a'));
     await change(typeKey('b'));
@@ -156,18 +176,18 @@ describe('arming', () => {
 });
 
 describe('the debounced write', () => {
-  test('the first write comes 900 ms after arming and stores the whole storyboard', async () => {
+  test('the first write comes 900 ms after arming and stores the board, its card and its song', async () => {
     await mountArmed();
     await advance(899);
-    expect(saveDraft).not.toHaveBeenCalled();
+    expect(saveBoard).not.toHaveBeenCalled();
     const writeBegan = Date.now() + 1;
     await advance(1);
-    expect(saveDraft).toHaveBeenCalledTimes(1);
-    const stored = (await draftStore.loadDraft()) as DraftSnapshot;
+    expect(saveBoard).toHaveBeenCalledTimes(1);
     const state = store.getState();
-    expect(stored).toEqual({
+    const board = { ...boardIdentity(), editedAt: writeBegan };
+    const record: StoredBoardRecord = {
       autosaveArmed: true,
-      audioBlob: state.loadedAudio!.sourceBlob,
+      audioId: SONG_ID,
       clickMode: 'quick',
       interactionScore: 12,
       markers: state.markers,
@@ -180,8 +200,28 @@ describe('the debounced write', () => {
       savedAt: writeBegan,
       selectedMarkerId: 'cue-1',
       theme: 'contrast',
+      board,
+    };
+    expect(await storedRecords()).toEqual({
+      [BOARD_KEY]: record,
+      [CARD_KEY]: {
+        id: BOARD_ID,
+        title: 'night-drive',
+        songId: SONG_ID,
+        fileName: 'night-drive.wav',
+        songSize: 64,
+        duration: 30,
+        noteCount: 1,
+        editedAt: writeBegan,
+        overview: [0.05, 0.5, 1, 0.25],
+      },
+      [`song-v1-${SONG_ID}`]: {
+        audioBlob: state.loadedAudio!.sourceBlob,
+        fileName: 'night-drive.wav',
+      },
+      'library-v1': { openBoardId: BOARD_ID },
     });
-    expect(state).toMatchObject({ isAutosaving: false, savedAt: writeBegan });
+    expect(state).toMatchObject({ isAutosaving: false, savedAt: writeBegan, board });
   });
 
   test('continuous typing writes once, 900 ms after the last key', async () => {
@@ -191,16 +231,16 @@ describe('the debounced write', () => {
       await change(typeKey(key));
     }
     await advance(899);
-    expect(saveDraft).not.toHaveBeenCalled();
+    expect(saveBoard).not.toHaveBeenCalled();
     await advance(1);
-    expect(saveDraft).toHaveBeenCalledTimes(1);
-    expect(saveDraft.mock.calls[0]![0].markers[0]!.note).toBe('abcdefgh');
+    expect(saveBoard).toHaveBeenCalledTimes(1);
+    expect(saveBoard.mock.calls[0]![0].record.markers[0]!.note).toBe('abcdefgh');
   });
 
   test('playing, pausing, seeking, editing, status and errors never start or cancel a write', async () => {
     await mountArmed();
     await advance(900);
-    saveDraft.mockClear();
+    saveBoard.mockClear();
     for (let i = 0; i < 5; i += 1) {
       await change((s) => ({ ...s, currentTime: i * 1.5, isPlaying: i % 2 === 0 }));
       await change((s) => ({
@@ -211,14 +251,14 @@ describe('the debounced write', () => {
       await change((s) => ({ ...s, errorText: i % 2 ? null : 'oops' }));
       await advance(400);
     }
-    expect(saveDraft).not.toHaveBeenCalled();
+    expect(saveBoard).not.toHaveBeenCalled();
 
     // A pending write is not pushed back by playhead movement either.
     await change((s) => ({ ...s, theme: 'dark' }));
     await advance(500);
     await change((s) => ({ ...s, currentTime: 7, isPlaying: true }));
     await advance(400);
-    expect(saveDraft).toHaveBeenCalledTimes(1);
+    expect(saveBoard).toHaveBeenCalledTimes(1);
   });
 
   test('each trigger value starts a write', async () => {
@@ -232,17 +272,17 @@ describe('the debounced write', () => {
       (s) => ({ ...s, selectedMarkerId: null }),
     ];
     for (const trigger of triggers) {
-      saveDraft.mockClear();
+      saveBoard.mockClear();
       await change(trigger);
       await advance(900);
-      expect(saveDraft).toHaveBeenCalledTimes(1);
+      expect(saveBoard).toHaveBeenCalledTimes(1);
     }
   });
 
   test('a completion that arrives after a newer change leaves isAutosaving on until a later write completes', async () => {
     await mountArmed();
     const slow = deferred();
-    saveDraft.mockImplementationOnce(() => slow.promise);
+    saveBoard.mockImplementationOnce(() => slow.promise);
     await advance(900);
     expect(store.getState().isAutosaving).toBe(true);
     await change(typeKey('d'));
@@ -253,10 +293,10 @@ describe('the debounced write', () => {
     expect(store.getState()).toMatchObject({ isAutosaving: false, savedAt: Date.now() });
   });
 
-  test('a failed write shows the banner, clears isAutosaving and keeps the stored draft', async () => {
+  test('a failed write shows the banner, clears isAutosaving and keeps the stored board', async () => {
     await mountArmed();
     await advance(900);
-    const before = await draftStore.loadDraft();
+    const before = await storedRecords();
     // A value the database cannot store makes the real write fail.
     await change((s) => ({
       ...s,
@@ -265,19 +305,18 @@ describe('the debounced write', () => {
     await advance(900);
     expect(store.getState().errorText).toMatch(/.+/);
     expect(store.getState().isAutosaving).toBe(false);
-    expect(await draftStore.loadDraft()).toEqual(before);
+    expect(await storedRecords()).toEqual(before);
   });
 
   test.each([
     [new Error(''), 'Shotmark could not auto-save this storyboard draft.'],
     [undefined, 'Shotmark could not auto-save this storyboard draft.'],
-    [
-      new DOMException('The quota has been exceeded.', 'QuotaExceededError'),
-      'The quota has been exceeded.',
-    ],
+    [new DOMException('Database is locked.', 'UnknownError'), 'Database is locked.'],
+    [new DOMException('The quota has been exceeded.', 'QuotaExceededError'), DISK_FULL],
+    [new Error('No space left on device'), DISK_FULL],
   ])('a write failing with %j shows %j', async (error, banner) => {
     await mountArmed();
-    saveDraft.mockImplementationOnce(() => Promise.reject(error));
+    saveBoard.mockImplementationOnce(() => Promise.reject(error));
     await advance(900);
     expect(store.getState()).toMatchObject({
       errorText: banner,
@@ -286,27 +325,58 @@ describe('the debounced write', () => {
     });
   });
 
+  test('a write refused for lack of room keeps the board in memory, and the next write stores it', async () => {
+    await mountArmed();
+    const allowPuts = failPuts('board-v1-');
+    await advance(900);
+    const state = store.getState();
+    expect(state).toMatchObject({ errorText: DISK_FULL, isAutosaving: false, savedAt: null });
+    expect(state.loadedAudio?.fileName).toBe('night-drive.wav');
+    expect(state.markers.map((m) => m.note)).toEqual(['abc']);
+    expect(await storedRecords()).toEqual({});
+
+    allowPuts();
+    await change(typeKey('d'));
+    await advance(900);
+    expect((await storedBoardRecord()).markers.map((m) => m.note)).toEqual(['abcd']);
+  });
+
+  test('where nothing can be saved, the reason the host gave is shown in place of the failure', async () => {
+    await mountArmed();
+    const reason = 'Shotmark cannot save boards: its data folder is read-only.';
+    await change((s) => ({ ...s, library: { ...s.library, storageNotice: reason } }));
+    saveBoard.mockImplementationOnce(() => Promise.reject(new Error('read-only')));
+    await advance(900);
+    expect(store.getState().errorText).toBe(reason);
+  });
+
   test('nuking while armed writes an empty cue list and keeps the song', async () => {
     await mountArmed();
     await advance(900);
     await change((s) => ({ ...s, markers: [], selectedMarkerId: null, editingMarkerId: null }));
     await advance(900);
-    const stored = (await draftStore.loadDraft()) as DraftSnapshot;
+    const stored = await storedBoardRecord();
     expect(stored.markers).toEqual([]);
     expect(stored.project.fileName).toBe('night-drive.wav');
+    expect(await storedRecords()).toHaveProperty(`song-v1-${SONG_ID}`);
   });
 
-  test('loading another song cancels the pending write', async () => {
+  test('another board opening cancels the waiting write; the new board is not written before it arms', async () => {
     await mountArmed();
-    await change((s) => ({ ...stateWithSong(), theme: s.theme }));
+    await change((s) => ({
+      ...stateWithBoard(),
+      board: boardIdentity({ id: 'board-2' }),
+      loadedAudio: { ...loadedSong(songBlob(128)), songId: 'song-2' },
+      theme: s.theme,
+    }));
     await advance(2000);
-    expect(saveDraft).not.toHaveBeenCalled();
+    expect(saveBoard).not.toHaveBeenCalled();
   });
 
   test('a write in flight at teardown changes nothing when it completes', async () => {
     await mountArmed();
     const slow = deferred();
-    saveDraft.mockImplementationOnce(() => slow.promise);
+    saveBoard.mockImplementationOnce(() => slow.promise);
     await advance(900);
     await step(stopAutosave);
     const before = store.getState();
@@ -315,10 +385,45 @@ describe('the debounced write', () => {
   });
 });
 
+describe('when a board was edited', () => {
+  const editNote = (s: AppState): AppState => ({
+    ...s,
+    markers: s.markers.map((m) => (m.id === 'a' ? { ...m, note: 'wider shot' } : m)),
+  });
+
+  test('an opened board saved again without a change of its notes keeps its edit time; an edit takes the time of its write', async () => {
+    const { record } = storedBoard();
+    await putBoards([storedBoard()]);
+    await mount(initialState('contrast', 'quick', false));
+    await change((s) => ({ ...s, theme: 'future' }));
+    await advance(900);
+    expect(saveBoard).toHaveBeenCalledTimes(1);
+    let records = await storedRecords();
+    expect(records[BOARD_KEY]).toMatchObject({ savedAt: Date.now(), board: record.board });
+    expect(records[CARD_KEY]).toMatchObject({ editedAt: record.board.editedAt });
+
+    await change(editNote);
+    await advance(900);
+    records = await storedRecords();
+    expect(records[BOARD_KEY]).toMatchObject({ board: { ...record.board, editedAt: Date.now() } });
+    expect(records[CARD_KEY]).toMatchObject({ editedAt: Date.now() });
+    expect(store.getState().board).toEqual({ ...record.board, editedAt: Date.now() });
+
+    // Saved again with those notes, the board keeps the time of their edit.
+    const edited = Date.now();
+    await change((s) => ({ ...s, selectedMarkerId: null }));
+    await advance(900);
+    expect(await storedBoardRecord()).toMatchObject({ board: { editedAt: edited } });
+  });
+});
+
 describe('restoring at start', () => {
-  test('applies the stored storyboard as one update and reopens a selected draft', async () => {
-    const draft = storedDraft();
-    await draftStore.saveDraft(draft, 'song-1');
+  const REFUSED =
+    'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.';
+
+  test('applies the board open last as one update and reopens a selected draft', async () => {
+    const { record, song } = storedBoard();
+    await putBoards([storedBoard()]);
     const updates = vi.fn();
     store = createShellStore({
       ...initialState('contrast', 'quick', false),
@@ -328,167 +433,194 @@ describe('restoring at start', () => {
     });
     store.subscribe(updates);
     await step(startAutosave);
+    await autosave!.restored;
     await settleDatabase();
 
-    expect(installObjectUrl).toHaveBeenCalledExactlyOnceWith(draft.audioBlob);
+    expect(installObjectUrl).toHaveBeenCalledExactlyOnceWith(song);
     expect(updates).toHaveBeenCalledTimes(1);
     expect(store.getState()).toMatchObject({
-      theme: 'dark',
-      clickMode: 'normal',
+      // The theme and click mode are the user's preferences, not the board's.
+      theme: 'contrast',
+      clickMode: 'quick',
+      board: record.board,
       loadedAudio: {
         duration: 30,
         fileName: 'night-drive.wav',
         fileSize: 64,
-        peaks: draft.project.peaks,
+        peaks: record.project.peaks,
         objectUrl: 'blob:restored',
-        sourceBlob: draft.audioBlob,
+        sourceBlob: song,
+        songId: SONG_ID,
+        finePeaks: null,
       },
-      markers: draft.markers,
+      markers: record.markers,
       selectedMarkerId: 'b',
       editingMarkerId: 'b',
       interactionScore: 20,
       autosaveArmed: true,
-      savedAt: draft.savedAt,
+      savedAt: record.savedAt,
       currentTime: 0,
       isPlaying: false,
       errorText: 'earlier problem',
       statusText: 'Restored your last storyboard draft for night-drive.wav.',
     });
-    // The restored theme and mode become the preferences.
-    expect(localStorage.getItem('shotmark-theme')).toBe('dark');
-    expect(localStorage.getItem('shotmark-click-mode')).toBe('normal');
+    expect(localStorage.getItem('shotmark-theme')).toBe('contrast');
+    expect(localStorage.getItem('shotmark-click-mode')).toBe('quick');
 
-    // An armed draft is written again 900 ms later with a new time.
+    // An armed board is written again 900 ms later with a new time.
     await advance(900);
-    expect(((await draftStore.loadDraft()) as DraftSnapshot).savedAt).toBe(Date.now());
+    expect((await storedBoardRecord()).savedAt).toBe(Date.now());
   });
 
   test('a selected confirmed cue comes back selected with no editor open', async () => {
-    await draftStore.saveDraft(storedDraft({ selectedMarkerId: 'a' }), 'song-1');
+    await putBoards([storedBoard({ draft: { selectedMarkerId: 'a' } })]);
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState()).toMatchObject({ selectedMarkerId: 'a', editingMarkerId: null });
   });
 
-  test('a record without a mode takes the click-mode preference', async () => {
-    localStorage.setItem('shotmark-click-mode', 'normal');
-    await draftStore.saveDraft(
-      {
-        ...storedDraft({ clickMode: 'quick' }),
-        clickMode: undefined as never,
-      },
-      'song-1',
-    );
-    await mount(initialState('contrast', 'normal', false));
-    expect(store.getState().clickMode).toBe('normal');
+  test('with no board named open, none opens', async () => {
+    await putBoards([storedBoard()], null);
+    const start = initialState('contrast', 'quick', false);
+    await mount(start);
+    expect(store.getState()).toBe(start);
+    expect(takeBoard).not.toHaveBeenCalled();
   });
 
-  const REFUSED =
-    'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.';
+  const damagedMarkers = () => {
+    const markers = Array.from({ length: 12 }, (_, i) => cue(`cue-${i}`, i + 1));
+    markers[5] = { ...markers[5]!, time: NaN };
+    return markers;
+  };
 
   test.each([
-    ['the single-record form', false],
-    ['a draft naming its song', true],
-  ])(
-    'damaged notes in %s are left out and counted; the original is kept aside from later saves and song changes',
-    async (_, split) => {
-      const markers = Array.from({ length: 12 }, (_, i) => cue(`cue-${i}`, i + 1));
-      markers[5] = { ...markers[5]!, time: NaN };
+    ['a board of the library', 'board'],
+    ["an earlier version's draft holding its song", 'single'],
+    ["an earlier version's draft naming its song", 'split'],
+  ] as const)(
+    'damaged notes in %s are left out and counted; the board as stored is kept aside, with its song',
+    async (_, form) => {
+      const markers = damagedMarkers();
       const damaged = { ...storedDraft(), markers };
-      if (split) await draftStore.saveDraft(damaged, 'song-1');
-      else await putRecords({ 'autosave-v1': damaged });
+      if (form === 'board') {
+        await putBoards([storedBoard({ draft: { markers } })]);
+      } else if (form === 'single') {
+        await putRecords({ 'autosave-v1': damaged });
+      } else {
+        const { audioBlob, ...rest } = damaged;
+        await putRecords({
+          'autosave-v1': { ...rest, audioId: 'old-song' },
+          'autosave-v1-audio-old-song': { audioBlob, fileName: 'night-drive.wav' },
+        });
+      }
       await mount(initialState('contrast', 'quick', false));
-      saveDraft.mockClear();
       expect(store.getState().statusText).toBe(
         'Restored 11 of 12 notes; 1 damaged note was left out.',
       );
       expect(store.getState().markers.map((m) => m.id)).not.toContain('cue-5');
       expect(store.getState().markers).toHaveLength(11);
+      const boardId = store.getState().board!.id;
+      const songId = store.getState().loadedAudio!.songId!;
 
-      await advance(900); // the restored (armed) draft is written again
-      expect(saveDraft).toHaveBeenCalledTimes(1);
-      const backup = `autosave-v1-backup-${Date.now() - 900}`;
-      expect((await storedRecords())['autosave-v1']).toMatchObject({ markers: { length: 11 } });
-
-      // Loading another song deletes the draft and its song; the copy kept aside keeps its song.
-      await draftStore.clearDraft();
-      await draftStore.saveDraft(storedDraft({ audioBlob: songBlob(32) }), 'song-2');
+      await advance(900); // the opened (armed) board is written again
+      expect(saveBoard).toHaveBeenCalledTimes(1);
       const records = await storedRecords();
-      const { audioBlob, ...board } = damaged;
-      if (split) {
-        expect(records[backup]).toEqual({ ...board, audioId: 'song-1' });
-        expect(records['autosave-v1-audio-song-1']).toMatchObject({ audioBlob });
-      } else {
-        expect(records[backup]).toEqual(damaged);
-      }
+      expect(records[`board-v1-${boardId}`]).toMatchObject({ markers: { length: 11 } });
+      const aside = Object.keys(records).filter((key) => key.startsWith('board-backup-v1-'));
+      expect(aside).toEqual([`board-backup-v1-${boardId}-${Date.now() - 900}`]);
+      expect(records[aside[0]!]).toMatchObject({ audioId: songId, markers });
+
+      // Deleting the board leaves its song to the copy kept aside.
+      await libraryStore.deleteBoard(boardId);
+      const left = await storedRecords();
+      expect(left).not.toHaveProperty(`board-v1-${boardId}`);
+      expect(left[`song-v1-${songId}`]).toMatchObject({ fileName: 'night-drive.wav' });
     },
   );
 
-  test("a draft in today's single-record form restores with its song held in memory, and its next save moves the song into a record of its own", async () => {
-    const draft = storedDraft();
-    await putRecords({ 'autosave-v1': draft });
-    await mount(initialState('contrast', 'quick', false));
-    expect(store.getState()).toMatchObject({
-      markers: draft.markers,
-      loadedAudio: { fileName: 'night-drive.wav' },
-      statusText: 'Restored your last storyboard draft for night-drive.wav.',
-    });
-    // The next save rewrites the record the song was read from, which in WebKit takes the
-    // stored song with it: the board plays a copy.
-    const song = store.getState().loadedAudio!.sourceBlob;
-    expect(song).not.toBe(draft.audioBlob);
-    expect(song.type).toBe(draft.audioBlob.type);
-    expect(new Uint8Array(await song.arrayBuffer())).toEqual(
-      new Uint8Array(await draft.audioBlob.arrayBuffer()),
-    );
+  test.each([
+    ['the single-record form', 'single'],
+    ['the form naming its song', 'split'],
+  ] as const)(
+    "an earlier version's draft in %s opens as the first board; its song plays from memory and saves write the board alone",
+    async (_, form) => {
+      const draft = storedDraft();
+      if (form === 'single') {
+        await putRecords({ 'autosave-v1': draft });
+      } else {
+        const { audioBlob, ...rest } = draft;
+        await putRecords({
+          'autosave-v1': { ...rest, audioId: 'old-song' },
+          'autosave-v1-audio-old-song': { audioBlob, fileName: 'night-drive.wav' },
+        });
+      }
+      await mount(initialState('contrast', 'quick', false));
+      expect(store.getState()).toMatchObject({
+        markers: draft.markers,
+        board: { title: 'night-drive', editedAt: draft.savedAt },
+        loadedAudio: { fileName: 'night-drive.wav' },
+        statusText: 'Restored your last storyboard draft for night-drive.wav.',
+      });
+      // The old record the song was read from is gone: the board plays a copy.
+      const song = store.getState().loadedAudio!.sourceBlob;
+      expect(song).not.toBe(draft.audioBlob);
+      expect(song.type).toBe(draft.audioBlob.type);
+      expect(new Uint8Array(await song.arrayBuffer())).toEqual(
+        new Uint8Array(await draft.audioBlob.arrayBuffer()),
+      );
 
-    await advance(900);
-    const records = await storedRecords();
-    const songKeys = Object.keys(records).filter((key) => key.startsWith('autosave-v1-audio-'));
-    expect(songKeys).toHaveLength(1);
-    expect(records[songKeys[0]!]).toEqual({ audioBlob: song, fileName: 'night-drive.wav' });
-    expect(records['autosave-v1']).not.toHaveProperty('audioBlob');
-    expect(records['autosave-v1']).toMatchObject({
-      audioId: songKeys[0]!.slice('autosave-v1-audio-'.length),
-    });
+      const puts = recordPuts();
+      await change(typeKey('z'));
+      await advance(900);
+      const boardId = store.getState().board!.id;
+      expect(puts()).toEqual([`board-v1-${boardId}`, `board-card-v1-${boardId}`, 'library-v1']);
+    },
+  );
 
-    // From then on a save writes the draft alone.
+  test('a reopened board is saved again without its song', async () => {
+    await putBoards([storedBoard()]);
     const puts = recordPuts();
-    await change(typeKey('z'));
+    await mount(initialState('contrast', 'quick', false));
     await advance(900);
-    expect(puts()).toEqual(['autosave-v1']);
+    expect(saveBoard).toHaveBeenCalledTimes(1);
+    expect(puts()).toEqual([BOARD_KEY, CARD_KEY, 'library-v1']);
   });
 
-  test('a restored draft that names its song is saved again without the song', async () => {
-    await draftStore.saveDraft(storedDraft(), 'song-1');
-    saveDraft.mockClear();
-    const puts = recordPuts();
-    await mount(initialState('contrast', 'quick', false));
-    await advance(900);
-    expect(saveDraft).toHaveBeenCalledTimes(1);
-    expect(puts()).toEqual(['autosave-v1']);
-    expect(Object.keys(await storedRecords()).sort()).toEqual([
-      'autosave-v1',
-      'autosave-v1-audio-song-1',
-    ]);
-  });
-
-  test("a draft whose song's record is missing is refused and kept aside; nothing is deleted", async () => {
-    await draftStore.saveDraft(storedDraft(), 'song-1');
-    const stored = (await storedRecords())['autosave-v1'];
-    await deleteRecord('autosave-v1-audio-song-1');
+  test("a board whose song's record is missing is refused; it stays in the library, and the next start shows the list", async () => {
+    await putBoards([storedBoard()]);
+    await deleteRecord(`song-v1-${SONG_ID}`);
+    const before = await storedRecords();
     const start = initialState('contrast', 'quick', false);
     await mount(start);
     expect(store.getState()).toEqual({ ...start, errorText: REFUSED });
     expect(installObjectUrl).not.toHaveBeenCalled();
-    expect(await storedRecords()).toEqual({ [`autosave-v1-backup-${Date.now()}`]: stored });
+    expect(await storedRecords()).toEqual({ ...before, 'library-v1': { openBoardId: null } });
   });
 
-  test('a song loaded after a restore is stored once under its own id, and the restored song goes', async () => {
-    await draftStore.saveDraft(storedDraft(), 'song-1');
+  test.each([
+    [
+      'a single record without a usable song',
+      { 'autosave-v1': { ...storedDraft(), audioBlob: 7 } },
+    ],
+    [
+      'a record naming a song whose record is gone',
+      { 'autosave-v1': { ...storedDraft(), audioBlob: undefined, audioId: 'old-song' } },
+    ],
+  ])("an earlier version's draft that is %s is left as it was", async (_, records) => {
+    await putRecords(records);
+    const before = await storedRecords();
+    const start = initialState('contrast', 'quick', false);
+    await mount(start);
+    expect(store.getState()).toBe(start);
+    expect(await storedRecords()).toEqual(before);
+  });
+
+  test('a new board after a reopened one stores its own song once; the reopened board and its song stay', async () => {
+    await putBoards([storedBoard()]);
     await mount(initialState('contrast', 'quick', false));
     await change((s) => ({
       ...s,
-      loadedAudio: loadedSong(songBlob(256)),
+      board: boardIdentity({ id: 'board-2', title: 'other' }),
+      loadedAudio: { ...loadedSong(songBlob(256)), songId: 'song-2' },
       interactionScore: 40,
     }));
     await advance(900);
@@ -496,12 +628,21 @@ describe('restoring at start', () => {
     const puts = recordPuts();
     await change((s) => ({ ...s, theme: 'future' }));
     await advance(900);
-    expect(puts()).toEqual(['autosave-v1']);
+    expect(puts()).toEqual(['board-v1-board-2', 'board-card-v1-board-2', 'library-v1']);
     const records = await storedRecords();
-    const songKeys = Object.keys(records).filter((key) => key.startsWith('autosave-v1-audio-'));
-    expect(songKeys).toHaveLength(1);
-    expect(songKeys[0]).not.toBe('autosave-v1-audio-song-1');
-    expect(((await draftStore.loadDraft()) as DraftSnapshot).audioBlob.size).toBe(256);
+    expect(Object.keys(records).sort()).toEqual(
+      [
+        BOARD_KEY,
+        'board-v1-board-2',
+        CARD_KEY,
+        'board-card-v1-board-2',
+        'library-v1',
+        `song-v1-${SONG_ID}`,
+        'song-v1-song-2',
+      ].sort(),
+    );
+    expect(records['song-v1-song-2']).toMatchObject({ audioBlob: { size: 256 } });
+    expect(records['library-v1']).toEqual({ openBoardId: 'board-2' });
   });
 
   test('fine peaks that come after the song are saved once and restored with the board', async () => {
@@ -514,11 +655,14 @@ describe('restoring at start', () => {
     await advance(900);
     await change(typeKey('d'));
     await advance(900);
-    const song = (key: string) => key.replace(/-fine-peaks-.+$/, '-fine-peaks-{song}');
-    expect(puts().map(song)).toEqual([
-      'autosave-v1',
-      'autosave-v1-fine-peaks-{song}',
-      'autosave-v1',
+    expect(puts()).toEqual([
+      BOARD_KEY,
+      CARD_KEY,
+      'library-v1',
+      `song-fine-peaks-v1-${SONG_ID}`,
+      BOARD_KEY,
+      CARD_KEY,
+      'library-v1',
     ]);
 
     await step(stopAutosave);
@@ -526,8 +670,8 @@ describe('restoring at start', () => {
     expect(store.getState().loadedAudio?.finePeaks).toEqual(fine);
   });
 
-  test('a draft stored without fine peaks restores without them', async () => {
-    await draftStore.saveDraft(storedDraft(), 'song-1');
+  test('a board stored without fine peaks opens without them', async () => {
+    await putBoards([storedBoard()]);
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState().loadedAudio).toMatchObject({
       fileName: 'night-drive.wav',
@@ -536,13 +680,8 @@ describe('restoring at start', () => {
   });
 
   test('two notes sharing an id both come back, the later under a new id', async () => {
-    await draftStore.saveDraft(
-      {
-        ...storedDraft(),
-        markers: [cue('x', 1, { note: 'first' }), cue('x', 2, { note: 'second' })],
-      },
-      'song-1',
-    );
+    const markers = [cue('x', 1, { note: 'first' }), cue('x', 2, { note: 'second' })];
+    await putBoards([storedBoard({ draft: { markers, selectedMarkerId: null } })]);
     await mount(initialState('contrast', 'quick', false));
     const restored = store.getState().markers;
     expect(restored.map((m) => m.note)).toEqual(['first', 'second']);
@@ -552,24 +691,17 @@ describe('restoring at start', () => {
     );
   });
 
-  test('a record without a usable song is moved aside, so loading a song cannot delete it', async () => {
-    const unusable = { ...storedDraft(), audioBlob: undefined } as unknown as DraftSnapshot;
-    await putRecords({ 'autosave-v1': unusable });
-    const start = initialState('contrast', 'quick', false);
-    await mount(start);
-    expect(store.getState()).toEqual({ ...start, errorText: REFUSED });
-    expect(installObjectUrl).not.toHaveBeenCalled();
-    await draftStore.clearDraft(); // what loading a new song does
-    await draftStore.saveDraft(storedDraft(), 'song-1'); // and its first save
-    const records = await storedRecords();
-    expect(records[`autosave-v1-backup-${Date.now()}`]).toEqual(unusable);
-  });
-
-  test('a database left at a higher version is rebuilt; the draft comes back and the user is told once', async () => {
+  test('a database left at a higher version is rebuilt; the board comes back and the user is told once', async () => {
+    const { record, song } = storedBoard();
     await new Promise<void>((resolve) => {
       const request = indexedDB.open('shotmark-db', 4);
-      request.onupgradeneeded = () =>
-        request.result.createObjectStore('sessions').put(storedDraft(), 'autosave-v1');
+      request.onupgradeneeded = () => {
+        const sessions = request.result.createObjectStore('sessions');
+        sessions.put(record, BOARD_KEY);
+        sessions.put(cardFor(record), CARD_KEY);
+        sessions.put({ audioBlob: song, fileName: 'night-drive.wav' }, `song-v1-${SONG_ID}`);
+        sessions.put({ openBoardId: BOARD_ID }, 'library-v1');
+      };
       request.onsuccess = () => {
         request.result.close();
         resolve();
@@ -577,10 +709,10 @@ describe('restoring at start', () => {
     });
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState()).toMatchObject({
-      errorText: draftStore.STORAGE_REPAIRED_KEPT,
+      errorText: STORAGE_REPAIRED_KEPT,
       statusText: 'Restored your last storyboard draft for night-drive.wav.',
     });
-    expect(store.getState().markers).toHaveLength(storedDraft().markers.length);
+    expect(store.getState().markers).toHaveLength(record.markers.length);
     await change((s) => ({ ...typeKey('z')(s), errorText: null }));
     await advance(900);
     // Saving works again, and the notice is not repeated.
@@ -591,24 +723,25 @@ describe('restoring at start', () => {
     [new DOMException('Database is locked.', 'UnknownError'), 'Database is locked.'],
     [new Error(''), 'Shotmark could not restore the saved storyboard draft.'],
   ])('a read failing with %j shows %j', async (error, banner) => {
-    takeStoredDraft.mockImplementationOnce(() => Promise.reject(error));
+    await putBoards([storedBoard()]);
+    takeBoard.mockImplementationOnce(() => Promise.reject(error));
     await mount(initialState('contrast', 'quick', false));
     expect(store.getState().errorText).toBe(banner);
   });
 
   describe('a read started while the first view is built', () => {
     test('is the one the restore takes, with no second read', async () => {
-      await draftStore.saveDraft(storedDraft(), 'song-1');
-      takeStoredDraft.mockClear();
+      await putBoards([storedBoard()]);
       readStoredDraftEarly();
       await settleDatabase();
       await mount(initialState('contrast', 'quick', false));
-      expect(takeStoredDraft).toHaveBeenCalledTimes(1);
+      expect(takeBoard).toHaveBeenCalledTimes(1);
       expect(store.getState().markers).toEqual(storedDraft().markers);
     });
 
     test('that failed shows its failure once the restore begins', async () => {
-      takeStoredDraft.mockImplementationOnce(() =>
+      await putBoards([storedBoard()]);
+      takeBoard.mockImplementationOnce(() =>
         Promise.reject(new DOMException('Database is locked.', 'UnknownError')),
       );
       readStoredDraftEarly();
@@ -619,11 +752,12 @@ describe('restoring at start', () => {
   });
 
   test('a restore completing after teardown changes nothing', async () => {
-    await draftStore.saveDraft(storedDraft(), 'song-1');
+    await putBoards([storedBoard()]);
     const slow = deferred();
-    takeStoredDraft.mockImplementationOnce(async (inspect) => {
+    const read = takeBoard.getMockImplementation()!;
+    takeBoard.mockImplementationOnce(async (...args) => {
       await slow.promise;
-      return inspect(storedDraft()).result;
+      return read(...args);
     });
     store = createShellStore(initialState('contrast', 'quick', false));
     await step(startAutosave);
@@ -675,40 +809,40 @@ describe("the host's flush before the window goes", () => {
     await advance(900);
     await change(typeKey('d'));
     await advance(100);
-    saveDraft.mockClear();
+    saveBoard.mockClear();
 
     expect(await flush()).toBe('saved');
-    expect(saveDraft).toHaveBeenCalledTimes(1);
-    const stored = (await draftStore.loadDraft()) as DraftSnapshot;
+    expect(saveBoard).toHaveBeenCalledTimes(1);
+    const stored = await storedBoardRecord();
     expect(stored.markers[0]!.note).toBe('abcd');
     expect(store.getState()).toMatchObject({ isAutosaving: false, savedAt: Date.now() });
 
     await advance(2000);
-    expect(saveDraft).toHaveBeenCalledTimes(1);
+    expect(saveBoard).toHaveBeenCalledTimes(1);
   });
 
   test('nothing waiting, or auto-save not armed, answers idle without writing', async () => {
-    await mount(stateWithSong());
+    await mount(stateWithBoard());
     await change(plantCue);
     expect(await flush()).toBe('idle');
     await change(typeKey('a'));
     await change(typeKey('b'));
     await change(typeKey('c'));
     await advance(900);
-    saveDraft.mockClear();
+    saveBoard.mockClear();
     expect(await flush()).toBe('idle');
-    expect(saveDraft).not.toHaveBeenCalled();
+    expect(saveBoard).not.toHaveBeenCalled();
   });
 
   test('a write in flight is waited for; a failed one is tried again', async () => {
     await mountArmed();
     const gate = deferred();
-    saveDraft.mockImplementationOnce(async () => {
+    saveBoard.mockImplementationOnce(async () => {
       await gate.promise;
       throw new Error('disk full');
     });
     await advance(900);
-    expect(saveDraft).toHaveBeenCalledTimes(1);
+    expect(saveBoard).toHaveBeenCalledTimes(1);
 
     let answer: Promise<string> | undefined;
     await step(() => {
@@ -719,8 +853,8 @@ describe("the host's flush before the window goes", () => {
     expect(await answer).toBe('failed');
 
     expect(await flush()).toBe('saved');
-    expect(saveDraft).toHaveBeenCalledTimes(2);
-    expect(((await draftStore.loadDraft()) as DraftSnapshot).markers[0]!.note).toBe('abc');
+    expect(saveBoard).toHaveBeenCalledTimes(2);
+    expect((await storedBoardRecord()).markers[0]!.note).toBe('abc');
   });
 
   describe('keys still on their way when the host asks', () => {
@@ -744,18 +878,18 @@ describe("the host's flush before the window goes", () => {
     test('are in the write: the answer waits until input has been quiet for 250 ms', async () => {
       await mountArmed();
       await advance(900);
-      saveDraft.mockClear();
+      saveBoard.mockClear();
       await keyArrives('d');
       const { answer, answered } = ask();
       await advance(100);
       await keyArrives('e');
       await advance(249);
       expect(answered()).toBe(false);
-      expect(saveDraft).not.toHaveBeenCalled();
+      expect(saveBoard).not.toHaveBeenCalled();
       await advance(1);
       expect(await answer).toBe('saved');
-      expect(saveDraft).toHaveBeenCalledTimes(1);
-      expect(((await draftStore.loadDraft()) as DraftSnapshot).markers[0]!.note).toBe('abcde');
+      expect(saveBoard).toHaveBeenCalledTimes(1);
+      expect((await storedBoardRecord()).markers[0]!.note).toBe('abcde');
     });
 
     test('a key held down does not hold the answer past 1 s', async () => {

@@ -39,6 +39,7 @@ export function boardFileOf(state: AppState): BoardFileBoard | null {
     },
     songBlob: audio.sourceBlob,
     finePeaks: audio.finePeaks ?? null,
+    lyricLines: state.lyricLines,
   };
 }
 
@@ -57,6 +58,7 @@ export function recordFromFile(
     clickMode: state.clickMode,
     interactionScore: AUTOSAVE_THRESHOLD,
     markers: board.markers,
+    lyricLines: board.lyricLines ?? [],
     project: {
       duration: board.song.duration,
       fileName: board.song.name,
@@ -128,7 +130,9 @@ export class BoardFileFlow {
       }));
       return;
     }
-    if (await hasBoard(pending.board.id).catch(() => false)) {
+    // The open board counts even before its first save: the file would replace it unasked.
+    const isOpen = this.store.getState().board?.id === pending.board.id;
+    if (isOpen || (await hasBoard(pending.board.id).catch(() => false))) {
       this.pending = pending;
       const conflict = { fileName: file.name, title: pending.board.title };
       this.store.update((s) => boardOps.askAboutConflict(s, conflict));
