@@ -55,6 +55,8 @@ export interface BoardFileBoard {
   songBlob: Blob;
   /** The song's min/max pairs for zoomed drawing, when computed: opening needs no decode then. */
   finePeaks?: FinePeaks | null;
+  /** Lyric lines still waiting to be placed on the board. */
+  lyricLines?: string[];
 }
 
 /** board.json as written. */
@@ -66,6 +68,7 @@ export interface BoardFileContent {
   notes: Marker[];
   song: BoardFileSong;
   finePeaks?: FinePeaksJson;
+  lyrics?: string[];
 }
 
 /** Characters that some file system refuses in a name: separators, wildcards, controls. */
@@ -174,6 +177,7 @@ export function boardFileContent(board: BoardFileBoard, appVersion: string): Boa
       peaks: board.song.peaks.map(writablePeak),
     },
     ...(board.finePeaks ? { finePeaks: finePeaksToJson(board.finePeaks) } : {}),
+    ...(board.lyricLines?.length ? { lyrics: [...board.lyricLines] } : {}),
   };
 }
 

@@ -25,6 +25,8 @@ export function boardRecordOf(
     clickMode: state.clickMode,
     interactionScore: state.interactionScore,
     markers: state.markers,
+    // Only a board with lyric lines waiting carries the field.
+    ...(state.lyricLines.length > 0 ? { lyricLines: state.lyricLines } : {}),
     project: storedProject(audio),
     savedAt: now,
     selectedMarkerId: state.selectedMarkerId,

@@ -28,6 +28,7 @@ import {
 } from './zipDirectory';
 import { METHOD_STORED } from './zipRecords';
 import { finePeaksFromJson } from './finePeaksJson';
+import { readLyricLines } from '../controller/autosave/validateDraft';
 
 /** The most board.json may declare: far above a board of 10,000 notes (a few MB). */
 export const MAX_BOARD_JSON_SIZE = 64 * 1024 * 1024;
@@ -229,6 +230,7 @@ async function readBoard(
   const songBlob = await readSongBlob(file, directory, songEntry, song);
   const { id, title } = content;
   const finePeaks = finePeaksFromJson(content.finePeaks);
+  const lyricLines = readLyricLines(content.lyrics);
   return {
     board: {
       // A board whose id is damaged is still the user's work: it comes in as a new board.
@@ -238,6 +240,7 @@ async function readBoard(
       song,
       songBlob,
       ...(finePeaks ? { finePeaks } : {}),
+      ...(lyricLines.length > 0 ? { lyricLines } : {}),
     },
     leftOut: notes.leftOut,
   };

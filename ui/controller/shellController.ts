@@ -8,6 +8,7 @@ import { closeBoard, startNewBoard } from './operations/boards';
 import * as markerOps from './operations/markers';
 import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
+import * as lyricOps from './operations/lyrics';
 import * as notesListOps from './operations/notesList';
 import { writeNotesListPreference } from './autosave/preferences';
 import * as viewOps from './operations/view';
@@ -475,7 +476,13 @@ export class ShellController implements WorkspaceActions {
         // the player says it plays but its clock has not moved yet.
         const time = this.playback.cueTime();
         if (time === null) return;
-        this.store.update((s) => dropCueAt(s, time, this.deps.env));
+        // While the song plays, waiting lyric lines are placed one by one instead.
+        const lyric = state.isPlaying && state.lyricLines.length > 0;
+        this.store.update((s) =>
+          lyric
+            ? lyricOps.plantNextLyric(s, time, this.deps.env)
+            : dropCueAt(s, time, this.deps.env),
+        );
         return;
       }
       case 'previousCue':
@@ -509,6 +516,25 @@ export class ShellController implements WorkspaceActions {
     const done = which === 'undo' ? this.history.undo() : this.history.redo();
     return done ? 'done' : 'idle';
   }
+
+  // ---- lyrics -----------------------------------------------------------------------------
+
+  readonly onOpenLyrics = (): void => {
+    this.store.update(lyricOps.openLyricsDialog);
+  };
+
+  readonly onCloseLyrics = (): void => {
+    this.store.update(lyricOps.closeLyricsDialog);
+  };
+
+  readonly onQueueLyrics = (text: string): void => {
+    this.history.seal();
+    this.store.update((s) => lyricOps.queueLyrics(s, text));
+  };
+
+  readonly onClearLyrics = (): void => {
+    this.store.update(lyricOps.clearLyrics);
+  };
 
   // ---- nuke --------------------------------------------------------------------------------
 

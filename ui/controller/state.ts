@@ -49,6 +49,10 @@ export interface AppState {
   board: BoardIdentity | null;
   library: LibraryView;
   markers: Marker[];
+  /** Lyric lines waiting to be placed: M while the song plays plants the first at the playhead. */
+  lyricLines: string[];
+  /** "Paste lyrics…" is open. */
+  isLyricsDialogOpen: boolean;
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
   /** Where `editingMarkerId`'s editor is; the other place shows the note as text. */
@@ -82,6 +86,8 @@ export function initialState(theme: Theme, clickMode: ClickMode, isInstalled: bo
     board: null,
     library: EMPTY_LIBRARY,
     markers: [],
+    lyricLines: [],
+    isLyricsDialogOpen: false,
     selectedMarkerId: null,
     editingMarkerId: null,
     editingPlace: 'card',

@@ -90,6 +90,8 @@ export function applyRestoredDraft(
       ...(draft.audioId !== null ? { songId: draft.audioId } : {}),
     },
     markers: draft.markers,
+    lyricLines: draft.lyricLines ?? [],
+    isLyricsDialogOpen: false,
     selectedMarkerId: draft.selectedMarkerId,
     editingMarkerId: selected?.isDraft ? selected.id : null,
     interactionScore: draft.interactionScore,
@@ -113,6 +115,7 @@ export function sameDraftTriggers(a: AppState, b: AppState): boolean {
     a.clickMode === b.clickMode &&
     a.interactionScore === b.interactionScore &&
     a.markers === b.markers &&
+    a.lyricLines === b.lyricLines &&
     a.loadedAudio === b.loadedAudio &&
     a.selectedMarkerId === b.selectedMarkerId &&
     a.theme === b.theme

@@ -19,6 +19,8 @@ export interface DraftSnapshot {
   clickMode: ClickMode;
   interactionScore: number;
   markers: Marker[];
+  /** Lyric lines still waiting to be placed; absent in drafts of earlier versions. */
+  lyricLines?: string[];
   project: ProjectInfo;
   savedAt: number;
   selectedMarkerId: string | null;

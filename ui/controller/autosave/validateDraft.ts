@@ -222,12 +222,21 @@ function readDraft(
     clickMode: oneOf(record.clickMode, CLICK_MODES) ?? fallbackMode,
     interactionScore: Number.isSafeInteger(score) && (score as number) >= 0 ? (score as number) : 0,
     markers: keepOneDraft(sorted, selectedMarkerId),
+    ...(Array.isArray(record.lyricLines) ? { lyricLines: readLyricLines(record.lyricLines) } : {}),
     project,
     savedAt: isFiniteNumber(record.savedAt) ? record.savedAt : null,
     selectedMarkerId,
     theme: oneOf(record.theme, THEMES) ?? fallbackTheme,
   };
   return { snapshot, leftOut };
+}
+
+/** The waiting lyric lines as stored; anything that is not a line of text is left out. */
+export function readLyricLines(value: unknown): string[] {
+  if (!Array.isArray(value)) return [];
+  return (value as unknown[]).filter(
+    (line): line is string => typeof line === 'string' && line.trim() !== '',
+  );
 }
 
 /**

@@ -33,6 +33,8 @@ export interface HistoryStep {
   count: number;
   before: readonly Marker[];
   after: readonly Marker[];
+  /** The lyric lines waiting before and after, for a step that placed (or took back) one. */
+  lyrics?: { before: readonly string[]; after: readonly string[] };
 }
 
 export interface BoardHistory {
@@ -124,9 +126,11 @@ export function recordChange(
   history: BoardHistory,
   before: readonly Marker[],
   after: readonly Marker[],
+  lyrics?: HistoryStep['lyrics'],
 ): BoardHistory {
-  const step = describeChange(before, after);
-  if (step === null) return history;
+  const described = describeChange(before, after);
+  if (described === null) return history;
+  const step = lyrics === undefined ? described : { ...described, lyrics };
   const last = history.past.at(-1);
   if (
     history.open &&
@@ -194,8 +198,14 @@ function showBoard(
 ): AppState {
   const selected =
     step.cueId !== null && markers.some((m) => m.id === step.cueId) ? step.cueId : null;
+  // A lyric line placed by the step goes back to the head of the waiting lines, or out again.
+  const lyrics =
+    step.lyrics === undefined
+      ? {}
+      : { lyricLines: [...step.lyrics[verb === 'Undid' ? 'before' : 'after']] };
   return {
     ...state,
+    ...lyrics,
     markers: [...markers],
     selectedMarkerId: selected,
     editingMarkerId: null,

@@ -80,7 +80,11 @@ export class HistoryController {
       return;
     }
     if (this.applying || state.markers === before.markers) return;
-    this.history = recordChange(this.history, before.markers, state.markers);
+    const lyrics =
+      state.lyricLines === before.lyricLines
+        ? undefined
+        : { before: before.lyricLines, after: state.lyricLines };
+    this.history = recordChange(this.history, before.markers, state.markers, lyrics);
   }
 }
 

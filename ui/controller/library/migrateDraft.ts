@@ -123,6 +123,7 @@ export async function migrateStoredDraft(
       // The notes as stored: the first opening checks them as every opening does, keeping a copy
       // of the record aside and saying how many were left out when some are damaged.
       markers: Array.isArray(stored.markers) ? (stored.markers as Marker[]) : snapshot.markers,
+      ...(snapshot.lyricLines ? { lyricLines: snapshot.lyricLines } : {}),
       project,
       savedAt: snapshot.savedAt ?? now,
       selectedMarkerId: snapshot.selectedMarkerId,

@@ -12,7 +12,7 @@ export function startNewBoard(
   audio: LoadedAudio,
   identity: BoardIdentity,
 ): AppState {
-  return { ...installLoadedAudio(state, audio), board: identity };
+  return { ...installLoadedAudio(state, audio), board: identity, lyricLines: [] };
 }
 
 /** Back to the start panel's list: the board is closed (it was saved first), the song goes. */
@@ -22,6 +22,8 @@ export function closeBoard(state: AppState): AppState {
     loadedAudio: null,
     board: null,
     markers: [],
+    lyricLines: [],
+    isLyricsDialogOpen: false,
     selectedMarkerId: null,
     editingMarkerId: null,
     editingPlace: 'card',
