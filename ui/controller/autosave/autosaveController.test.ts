@@ -30,6 +30,7 @@ import { cue } from '../../testing/fixtures';
 import { readThemePreference } from './preferences';
 import { AutosaveController } from './autosaveController';
 import { readStoredDraftEarly } from './storedDraftRead';
+import { DRAFT_UNUSABLE } from './autosaveRules';
 
 vi.mock('../library/libraryStore', async (importOriginal) => {
   const actual = await importOriginal<typeof import('../library/libraryStore')>();
@@ -419,7 +420,7 @@ describe('when a board was edited', () => {
 
 describe('restoring at start', () => {
   const REFUSED =
-    'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.';
+    'Shotmark could not restore the board that was open last: its song is missing or damaged. The board stays in your board list.';
 
   test('applies the board open last as one update and reopens a selected draft', async () => {
     const { record, song } = storedBoard();
@@ -529,11 +530,10 @@ describe('restoring at start', () => {
       expect(aside).toEqual([`board-backup-v1-${boardId}-${Date.now() - 900}`]);
       expect(records[aside[0]!]).toMatchObject({ audioId: songId, markers });
 
-      // Deleting the board leaves its song to the copy kept aside.
+      // The user deleting the board deletes its copy and its song too.
       await libraryStore.deleteBoard(boardId);
-      const left = await storedRecords();
-      expect(left).not.toHaveProperty(`board-v1-${boardId}`);
-      expect(left[`song-v1-${songId}`]).toMatchObject({ fileName: 'night-drive.wav' });
+      const left = Object.keys(await storedRecords());
+      expect(left.filter((key) => key.includes(boardId) || key.includes(songId))).toEqual([]);
     },
   );
 
@@ -605,14 +605,20 @@ describe('restoring at start', () => {
       'a record naming a song whose record is gone',
       { 'autosave-v1': { ...storedDraft(), audioBlob: undefined, audioId: 'old-song' } },
     ],
-  ])("an earlier version's draft that is %s is left as it was", async (_, records) => {
-    await putRecords(records);
-    const before = await storedRecords();
-    const start = initialState('contrast', 'quick', false);
-    await mount(start);
-    expect(store.getState()).toBe(start);
-    expect(await storedRecords()).toEqual(before);
-  });
+  ])(
+    "an earlier version's draft that is %s is left as it was, and the user is told once",
+    async (_, records) => {
+      await putRecords(records);
+      const before = await storedRecords();
+      const start = initialState('contrast', 'quick', false);
+      await mount(start);
+      expect(store.getState()).toEqual({ ...start, errorText: DRAFT_UNUSABLE });
+      expect(await storedRecords()).toEqual(before);
+      stopAutosave();
+      await mount(start);
+      expect(store.getState()).toBe(start);
+    },
+  );
 
   test('a new board after a reopened one stores its own song once; the reopened board and its song stay', async () => {
     await putBoards([storedBoard()]);

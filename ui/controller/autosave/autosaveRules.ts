@@ -18,9 +18,12 @@ export const ARMED_STATUS =
   'Auto-save is now armed. Shotmark will keep restoring this storyboard draft.';
 export const RESTORE_FAILED = 'Shotmark could not restore the saved storyboard draft.';
 export const AUTOSAVE_FAILED = 'Shotmark could not auto-save this storyboard draft.';
-/** A stored draft without a usable song: the record itself is kept aside, never deleted. */
+/** The board open last has no usable song: it stays in the library, never deleted. */
 export const RESTORE_REFUSED =
-  'Shotmark could not restore the saved storyboard draft. A copy of it is kept aside in local storage.';
+  'Shotmark could not restore the board that was open last: its song is missing or damaged. The board stays in your board list.';
+/** A draft of an earlier version that cannot become a board: its record is left as it was. */
+export const DRAFT_UNUSABLE =
+  'Shotmark could not restore the saved storyboard draft: its song is missing or damaged. The draft is kept in local storage as it was.';
 
 /** Whether a failed write was refused for lack of room (the quota or the disk). */
 export function isDiskFull(error: unknown): boolean {

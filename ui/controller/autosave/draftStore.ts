@@ -1,16 +1,12 @@
-import type {
-  DraftSnapshot,
-  StoredAudioRecord,
-  StoredDraftRecord,
-  StoredFinePeaksRecord,
-} from './draftSnapshot';
+import type { StoredFinePeaksRecord } from './draftSnapshot';
 import type { FinePeaks } from '../../music/finePeaks';
 
 export const DRAFT_DATABASE_NAME = 'shotmark-db';
 export const DRAFT_DATABASE_VERSION = 1;
 export const DRAFT_STORE_NAME = 'sessions';
+/** The draft of earlier versions, which the board library takes in at start (see migrateDraft). */
 export const DRAFT_KEY = 'autosave-v1';
-/** Songs of drafts are stored under this prefix and the song's id. */
+/** Songs of those drafts are stored under this prefix and the song's id. */
 export const AUDIO_KEY_PREFIX = `${DRAFT_KEY}-audio-`;
 /** The fine peaks of drafts' songs are stored under this prefix and the song's id. */
 export const FINE_PEAKS_KEY_PREFIX = `${DRAFT_KEY}-fine-peaks-`;
@@ -26,9 +22,6 @@ export function finePeaksKey(audioId: string): string {
 }
 
 const OPEN_FAILED = 'Shotmark could not initialize local storage.';
-const READ_FAILED = 'Shotmark could not open the saved draft.';
-const WRITE_FAILED = 'Shotmark could not save the current draft.';
-const CLEAR_FAILED = 'Shotmark could not clear the previous draft.';
 
 export function platformDatabase(): IDBFactory | null {
   try {
@@ -225,98 +218,8 @@ export function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-/** The id of the song a stored draft names; none for a draft that holds its song itself. */
-function namedAudio(record: unknown): string | null {
-  return isRecord(record) && typeof record.audioId === 'string' ? record.audioId : null;
-}
-
 export function keyRange(prefix: string): IDBKeyRange {
   return IDBKeyRange.bound(prefix, `${prefix}\uffff`);
-}
-
-/**
- * Reads the draft and, for one that names its song, the song's record and its fine peaks, in
- * `store`'s transaction. Gives the draft as stored and the draft with the song's bytes back in
- * `audioBlob` (missing when the song's record is gone) and the fine peaks in
- * `project.finePeaks` (only when stored), or none when no draft is stored.
- */
-function readJoined(
-  store: IDBObjectStore,
-  guard: Guard,
-  then: (found: { stored: unknown; joined: unknown } | null) => void,
-): void {
-  const draft = store.get(DRAFT_KEY);
-  draft.onsuccess = guard(() => {
-    const stored: unknown = draft.result;
-    if (stored === undefined || stored === null) {
-      then(null);
-      return;
-    }
-    const audioId = namedAudio(stored);
-    if (audioId === null || !isRecord(stored)) {
-      then({ stored, joined: stored });
-      return;
-    }
-    const audio = store.get(audioKey(audioId));
-    const fine = store.get(finePeaksKey(audioId));
-    // Requests answer in the order they were made: the fine peaks are read by the time of this.
-    fine.onsuccess = guard(() => {
-      const song: unknown = audio.result;
-      const audioBlob = isRecord(song) ? song.audioBlob : undefined;
-      const finePeaks: unknown = fine.result;
-      const project =
-        finePeaks !== undefined && isRecord(stored.project)
-          ? { ...stored.project, finePeaks }
-          : stored.project;
-      then({ stored, joined: { ...stored, audioBlob, project } });
-    });
-  });
-}
-
-/**
- * Deletes every song record, and every record of a song's fine peaks, that neither `keep` nor a
- * draft kept aside names. Runs in the caller's transaction, after its other requests, so a song
- * goes only together with the last stored draft that named it.
- */
-function dropUnreferencedAudio(store: IDBObjectStore, guard: Guard, keep: Set<string>): void {
-  const songs = store.getAllKeys(keyRange(AUDIO_KEY_PREFIX));
-  const fine = store.getAllKeys(keyRange(FINE_PEAKS_KEY_PREFIX));
-  const keptAside = store.getAll(keyRange(BACKUP_KEY_PREFIX));
-  keptAside.onsuccess = guard(() => {
-    const named = new Set(keep);
-    for (const record of keptAside.result) {
-      const audioId = namedAudio(record);
-      if (audioId !== null) named.add(audioId);
-    }
-    for (const key of songs.result) {
-      if (!named.has(String(key).slice(AUDIO_KEY_PREFIX.length))) store.delete(key);
-    }
-    for (const key of fine.result) {
-      if (!named.has(String(key).slice(FINE_PEAKS_KEY_PREFIX.length))) store.delete(key);
-    }
-  });
-}
-
-/**
- * The stored draft with its song joined back in (the form the page builds), not yet
- * validated; null when there is none.
- */
-export async function loadDraft(): Promise<unknown> {
-  if (!platformDatabase()) return null;
-  let found: unknown = null;
-  await transact('readonly', READ_FAILED, (store, guard) => {
-    readJoined(store, guard, (read) => {
-      if (!read || !isRecord(read.joined)) {
-        found = read?.joined ?? null;
-        return;
-      }
-      const draft = { ...read.joined };
-      delete draft.audioId;
-      found = draft;
-    });
-    return () => found;
-  });
-  return found;
 }
 
 /** Fine peaks as stored: their bytes alone, without the rest of a larger buffer they may view. */
@@ -328,91 +231,4 @@ export function finePeaksRecord(fine: FinePeaks): StoredFinePeaksRecord {
     sampleRate: fine.sampleRate,
     data: whole ? data : data.slice(),
   };
-}
-
-/**
- * Stores the draft: the song's record under `audioId` first, when it is not stored yet, then
- * the draft naming it, then the removal of songs no stored draft names any more, all in one
- * transaction; the song's fine peaks, when the snapshot has them, go into their own record
- * under `audioId` once, whenever they are not stored yet. So a save after a note edit writes
- * the notes only, a program that dies midway leaves the previous draft and its song as they
- * were, and a failed write changes nothing.
- */
-export async function saveDraft(snapshot: DraftSnapshot, audioId: string): Promise<void> {
-  if (!platformDatabase()) return;
-  const {
-    audioBlob,
-    project: { finePeaks, ...project },
-    ...board
-  } = snapshot;
-  const record: StoredDraftRecord = { ...board, project, audioId };
-  await transact('readwrite', WRITE_FAILED, (store, guard) => {
-    const key = audioKey(audioId);
-    const stored = store.count(key);
-    if (finePeaks) {
-      const fineKey = finePeaksKey(audioId);
-      const fineStored = store.count(fineKey);
-      fineStored.onsuccess = guard(() => {
-        if (fineStored.result === 0) store.put(finePeaksRecord(finePeaks), fineKey);
-      });
-    }
-    stored.onsuccess = guard(() => {
-      const newSong = stored.result === 0;
-      if (newSong) {
-        const song: StoredAudioRecord = { audioBlob, fileName: snapshot.project.fileName };
-        store.put(song, key);
-      }
-      store.put(record, DRAFT_KEY);
-      if (newSong) dropUnreferencedAudio(store, guard, new Set([audioId]));
-    });
-    return () => undefined;
-  });
-}
-
-/** Deletes the stored draft and its song (a song a draft kept aside still names stays). */
-export async function clearDraft(): Promise<void> {
-  if (!platformDatabase()) return;
-  await transact('readwrite', CLEAR_FAILED, (store, guard) => {
-    store.delete(DRAFT_KEY);
-    dropUnreferencedAudio(store, guard, new Set());
-    return () => undefined;
-  });
-}
-
-/** The key under which a stored draft that could not be restored whole is kept aside. */
-export function draftBackupKey(now: number): string {
-  return `${BACKUP_KEY_PREFIX}${now}`;
-}
-
-/** What the restore makes of the stored record, and whether a copy must be kept aside. */
-export interface DraftInspection<T> {
-  result: T;
-  /** 'copy': keep a copy aside, the draft stays; 'move': keep it aside and remove the draft. */
-  aside: 'none' | 'copy' | 'move';
-}
-
-/**
- * Reads the stored draft for the restore, its song joined back in, and, in the same
- * transaction, keeps the draft aside when the inspection asks, so nothing (a new song's
- * deletion, the next save) can remove the record before its copy exists. A draft kept aside
- * goes as stored: one naming its song keeps that song from being removed. Without an object
- * database, or with nothing stored, gives null.
- */
-export async function takeStoredDraft<T>(
-  inspect: (record: unknown) => DraftInspection<T>,
-  now: number,
-): Promise<T | null> {
-  if (!platformDatabase()) return null;
-  let inspection: DraftInspection<T> | null = null;
-  await transact('readwrite', READ_FAILED, (store, guard) => {
-    readJoined(store, guard, (found) => {
-      if (!found) return;
-      inspection = inspect(found.joined);
-      if (inspection.aside !== 'none') store.put(found.stored, draftBackupKey(now));
-      if (inspection.aside === 'move') store.delete(DRAFT_KEY);
-    });
-    return () => undefined;
-  });
-  const taken = inspection as DraftInspection<T> | null;
-  return taken === null ? null : taken.result;
 }

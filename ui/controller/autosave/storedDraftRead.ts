@@ -2,6 +2,7 @@ import type { BoardIdentity } from '../../boards/libraryRecords';
 import { titleFromFileName } from '../../boards/libraryRecords';
 import { takeBoard, readOpenBoardId } from '../library/libraryStore';
 import { MIGRATION_FAILED, migrateStoredDraft } from '../library/migrateDraft';
+import { DRAFT_UNUSABLE } from './autosaveRules';
 import { isRecord } from './draftStore';
 import {
   readClickModePreference,
@@ -13,8 +14,7 @@ import { validateDraft, type RestorableDraft } from './validateDraft';
 
 /** A stored board after the restore's checks: usable (with how many notes were left out) or not. */
 export type CheckedDraft =
-  | { ok: true; snapshot: RestorableDraft; leftOut: number; identity: BoardIdentity }
-  | { ok: false };
+  { ok: true; snapshot: RestorableDraft; leftOut: number; identity: BoardIdentity } | { ok: false };
 
 function isFiniteNumber(value: unknown): value is number {
   return typeof value === 'number' && Number.isFinite(value);
@@ -68,13 +68,16 @@ export interface StartRead {
 
 /**
  * The start's read: the draft stored by earlier versions becomes the library's first board,
- * then the board that was open last is read. A failed move is reported once, not at every start.
+ * then the board that was open last is read. A failed move, or a draft that cannot become a
+ * board, is reported once, not at every start.
  */
 export async function readStoredDraft(): Promise<StartRead> {
   const migration = await migrateStoredDraft();
   let notice: string | null = null;
-  if (migration === 'failed') {
-    if (!readMigrationReported()) notice = MIGRATION_FAILED;
+  if (migration === 'failed' || migration === 'unusable') {
+    if (!readMigrationReported()) {
+      notice = migration === 'failed' ? MIGRATION_FAILED : DRAFT_UNUSABLE;
+    }
     writeMigrationReported(true);
   } else if (migration === 'migrated') {
     writeMigrationReported(false);

@@ -136,18 +136,24 @@ describe('deleting', () => {
     expect(await readOpenBoardId()).toBeNull();
   });
 
-  test('a song a copy kept aside names stays; the board opened at start stays named', async () => {
+  test("the board's own copies kept aside go with it, another board's copy keeps its song; the board opened at start stays named", async () => {
     const kept = board('c', 't');
-    await putBoards([kept, board('d', 'u')], 'd');
-    await putRecords({ 'board-backup-v1-c-5': kept.record });
+    await putBoards([kept, board('d', 'u'), board('e', 'v')], 'd');
+    await putRecords({
+      'board-backup-v1-c-5': kept.record,
+      'board-backup-v1-e-6': board('e', 't').record,
+    });
     await deleteBoard('c');
     expect(await keys()).toEqual([
-      'board-backup-v1-c-5',
+      'board-backup-v1-e-6',
       'board-card-v1-d',
+      'board-card-v1-e',
       'board-v1-d',
+      'board-v1-e',
       'library-v1',
       'song-v1-t',
       'song-v1-u',
+      'song-v1-v',
     ]);
     expect(await readOpenBoardId()).toBe('d');
     expect(await hasBoard('c')).toBe(false);

@@ -267,8 +267,8 @@ export async function duplicateBoard(
 }
 
 /**
- * Deletes a board and its card, and, in the same transaction, its song and the song's fine
- * peaks when no other board (nor a copy kept aside) names them. The board opened at start is
+ * Deletes a board, its card and the copies of it kept aside, and, in the same transaction, its
+ * song and the song's fine peaks when no other board (nor another board's copy) names them. The board opened at start is
  * forgotten when it was this one.
  */
 export async function deleteBoard(boardId: string): Promise<void> {
@@ -280,6 +280,8 @@ export async function deleteBoard(boardId: string): Promise<void> {
       const stored: unknown = board.result;
       store.delete(boardKey(boardId));
       store.delete(boardCardKey(boardId));
+      // Copies of its damaged notes kept aside go with the board the user deleted.
+      store.delete(keyRange(`${BOARD_BACKUP_KEY_PREFIX}${boardId}-`));
       const value: unknown = library.result;
       if (isRecord(value) && value.openBoardId === boardId) {
         store.put({ openBoardId: null } satisfies LibraryRecord, LIBRARY_KEY);

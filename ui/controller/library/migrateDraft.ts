@@ -25,7 +25,7 @@ export const MIGRATION_FAILED =
   'Shotmark could not move your saved storyboard into its board library. It is kept as it was, and Shotmark will try again at the next start.';
 
 /** Where the stored draft of earlier versions went. */
-export type MigrationOutcome = 'none' | 'migrated' | 'failed';
+export type MigrationOutcome = 'none' | 'migrated' | 'failed' | 'unusable';
 
 interface LegacyDraft {
   stored: Record<string, unknown>;
@@ -98,7 +98,7 @@ export async function migrateStoredDraft(
   }
   if (legacy === null) return 'none';
   const { stored, song, finePeaks, oldAudioId, songKeptAside } = legacy;
-  if (!(song instanceof Blob)) return 'none';
+  if (!(song instanceof Blob)) return 'unusable';
   try {
     // Held in memory: the old record's stored copy of the song goes in the same transaction.
     const bytes = await song.arrayBuffer();
@@ -109,7 +109,7 @@ export async function migrateStoredDraft(
         : stored.project;
     const joined = { ...stored, audioBlob: held, project: project0 };
     const checked = validateDraft(joined, 'contrast', 'quick', makeId);
-    if (!checked.ok) return 'none';
+    if (!checked.ok) return 'unusable';
     const { snapshot } = checked;
     const songId = await songDigest(held);
     const edited = snapshot.savedAt ?? now;

@@ -78,6 +78,8 @@ export function formatBytes(bytes: number): string {
     value /= 1000;
     unit += 1;
   }
-  const shown = value >= 100 ? value.toFixed(0) : value.toFixed(1);
+  // Rounded first, so 99.96 MB shows as "100 MB", not "100.0 MB".
+  const tenths = Math.round(value * 10) / 10;
+  const shown = tenths >= 100 ? Math.round(value).toString() : tenths.toFixed(1);
   return `${shown} ${units[unit] ?? 'TB'}`;
 }
