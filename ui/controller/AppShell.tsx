@@ -7,6 +7,7 @@ import {
   readThemePreference,
 } from './autosave/preferences';
 import { ConfirmModal } from '../screens/ConfirmModal';
+import { LyricsDialog } from '../screens/LyricsDialog';
 import { NUKE_CONFIRM_TEXTS, boardConflictTexts, deleteBoardTexts } from '../screens/confirmTexts';
 import { LibraryController } from './library/libraryController';
 import { attachBoardFileChooser, type BoardFileChooser } from '../screens/boardFileChooser';
@@ -203,6 +204,7 @@ export function AppShell(props: AppShellProps) {
             onShowBoards={callbacks.onShowBoards}
             onSaveBoard={callbacks.onSaveBoard}
             onOpenBoard={callbacks.onOpenBoard}
+            onPasteLyrics={controller.onOpenLyrics}
             isNotesListOpen={state.isNotesListOpen}
             onToggleNotesList={controller.onToggleNotesList}
           />
@@ -233,6 +235,7 @@ export function AppShell(props: AppShellProps) {
               selectedMarkerId={state.selectedMarkerId}
               editingMarkerId={cardEditingId(state)}
               theme={state.theme}
+              lyricLines={state.lyricLines}
               actions={controller}
             />
           </NotesBoard>
@@ -255,6 +258,9 @@ export function AppShell(props: AppShellProps) {
           onDismiss={() => void library.resolveConflict('cancel')}
           onEscape={() => void library.resolveConflict('cancel')}
         />
+      )}
+      {audio !== null && state.isLyricsDialogOpen && (
+        <LyricsDialog onAdd={controller.onQueueLyrics} onCancel={controller.onCloseLyrics} />
       )}
       {state.isNukeConfirmOpen && (
         <ConfirmModal

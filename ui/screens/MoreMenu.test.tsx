@@ -20,6 +20,7 @@ function show(overrides: Partial<MoreMenuProps> = {}) {
     onImportNotes: vi.fn(),
     onSaveBoard: vi.fn(),
     onOpenBoard: vi.fn(),
+    onPasteLyrics: vi.fn(),
     ...overrides,
   };
   view = mount(<MoreMenu {...props} />);
@@ -86,7 +87,7 @@ describe('MoreMenu', () => {
     const input = document.getElementById(NOTES_FILE_INPUT_ID) as HTMLInputElement;
     expect(input.closest('.export-menu-anchor')).toBeNull();
     const click = vi.spyOn(input, 'click').mockImplementation(() => undefined);
-    const importItem = [...menu()!.querySelectorAll<HTMLElement>('[role="menuitem"]')].pop()!;
+    const importItem = itemByText('Import notes…');
     act(() => importItem.click());
     expect(click).toHaveBeenCalledTimes(1);
     const file = new File(['1\t1\tx\n'], 'labels.txt');

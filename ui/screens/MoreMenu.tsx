@@ -346,6 +346,21 @@ export function MoreMenu(props: MoreMenuProps) {
             <span>Import notes…</span>
             <span class="export-menu__hint">.srt .vtt .txt .edl .json</span>
           </button>
+          <button
+            type="button"
+            role="menuitem"
+            class="export-menu__item"
+            tabIndex={-1}
+            data-menu-level="main"
+            onPointerEnter={onItemPointerEnter}
+            onClick={() => {
+              close(false);
+              props.onPasteLyrics();
+            }}
+          >
+            <span>Paste lyrics…</span>
+            <span class="export-menu__hint">M places each line</span>
+          </button>
         </div>
       )}
     </div>

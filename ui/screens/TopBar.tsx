@@ -89,6 +89,7 @@ export function TopBar(props: TopBarProps) {
               onImportNotes={props.onImportNotes}
               onSaveBoard={props.onSaveBoard}
               onOpenBoard={props.onOpenBoard}
+              onPasteLyrics={props.onPasteLyrics}
             />
           </div>
           <button

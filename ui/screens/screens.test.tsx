@@ -76,6 +76,7 @@ function topBarProps(overrides: Partial<TopBarProps> = {}): TopBarProps {
     onShowBoards: vi.fn(),
     onSaveBoard: vi.fn(),
     onOpenBoard: vi.fn(),
+    onPasteLyrics: vi.fn(),
     isNotesListOpen: false,
     onToggleNotesList: vi.fn(),
     ...overrides,

@@ -37,6 +37,7 @@ export interface TopBarProps {
   onShowBoards: () => void;
   onSaveBoard: () => void;
   onOpenBoard: () => void;
+  onPasteLyrics: () => void;
   /** The Notes list is shown; "List" shows or hides it. */
   isNotesListOpen: boolean;
   onToggleNotesList: () => void;
@@ -52,6 +53,8 @@ export interface MoreMenuProps {
   onSaveBoard: () => void;
   /** "Open board…": a .shotmark file is chosen and joins the library. */
   onOpenBoard: () => void;
+  /** "Paste lyrics…": lyric lines to place with M while the song plays. */
+  onPasteLyrics: () => void;
 }
 
 /** The start panel's list of stored boards and what can be done with each. */

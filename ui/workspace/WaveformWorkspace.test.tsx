@@ -79,6 +79,7 @@ function setup({ currentTime = 0, ...extra }: SetupProps = {}, W = 1200, H = 800
       onScrollView: record('scroll'),
       onShowAround: record('showAround'),
       onShowWholeSong: record('wholeSong'),
+      onClearLyrics: record('clearLyrics'),
     },
     ...extra,
   };

@@ -8,6 +8,9 @@ import { CueConnectorCanvas } from './CueConnectorCanvas';
 import { dotsShowing } from './coveredCues';
 import type { Showing } from './uncoveredBoxes';
 import { KeysButton, KeysPanel } from './KeysHelp';
+import { LyricQueue } from './LyricQueue';
+
+const NO_LYRICS: readonly string[] = [];
 import { barCount, barRects, bandGeometry } from './geometry';
 import { layoutCallouts, type PreviousLayout } from './layout';
 import { fractionFromPointer } from './pointer';
@@ -78,7 +81,10 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   }, [peaks, finePeaks, view, duration, W, band]);
 
   const hint = clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT;
-  const reserved = useReservedBoxes(areaRef, W, H, hint);
+  const lyricLines = props.lyricLines ?? NO_LYRICS;
+  // The waiting lyric line sits in the hint row: the cards keep clear of it as of the hints.
+  const hintRow = `${hint}\n${lyricLines.length}\n${lyricLines[0] ?? ''}`;
+  const reserved = useReservedBoxes(areaRef, W, H, hintRow);
   // The board's previous layout, for an area of the same size: cards that still fit where they
   // were stay there.
   const previous = useRef<PreviousLayout>({
@@ -219,6 +225,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         <div class="workspace__hint">
           <span>{hint}</span>
           <KeysButton open={keysOpen} onToggle={toggleKeys} />
+          <LyricQueue lines={lyricLines} onClear={props.actions.onClearLyrics} />
           <span>{JUMP_HINT}</span>
         </div>
         {keysOpen && <KeysPanel onClose={closeKeys} />}

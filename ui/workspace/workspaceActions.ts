@@ -33,6 +33,8 @@ export interface WorkspaceActions {
   /** Moves the view by hand so that it is centred on a song time (the overview). */
   onShowAround(time: number): void;
   onShowWholeSong(): void;
+  /** Clears the lyric lines waiting to be placed. */
+  onClearLyrics(): void;
 }
 
 /** The part of the actions a note card uses. */

@@ -19,6 +19,8 @@ export interface WaveformWorkspaceProps {
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
   theme: Theme;
+  /** Lyric lines waiting to be placed with M; the next one shows beside the Keys button. */
+  lyricLines?: readonly string[];
   /** The same object on every render. */
   actions: WorkspaceActions;
 }

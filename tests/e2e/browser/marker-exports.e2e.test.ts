@@ -58,7 +58,7 @@ describe('the More menu', () => {
     await expect.poll(focusedText).toBe('Save board as….shotmark');
     expect(await more().getAttribute('aria-expanded')).toBe('true');
     await page.keyboard.press('ArrowUp');
-    await expect.poll(focusedText).toBe('Import notes….srt .vtt .txt .edl .json');
+    await expect.poll(focusedText).toBe('Paste lyrics…M places each line');
     await page.keyboard.press('Home');
     await expect.poll(focusedText).toBe('Save board as….shotmark');
     for (let i = 0; i < 7; i += 1) await page.keyboard.press('ArrowDown');

@@ -94,6 +94,7 @@ export function boardIsFree(state: AppState): boolean {
     state.loadedAudio !== null &&
     !state.isNukeConfirmOpen &&
     !state.isNuking &&
+    !state.isLyricsDialogOpen &&
     state.library.pendingConflict === null
   );
 }
