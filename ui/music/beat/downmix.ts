@@ -1,0 +1,98 @@
+// A song's channels mixed to mono and brought down to about 11 kHz, the rate the beat finder
+// works at: beats and chords live well below 5 kHz, and a quarter of the samples is a quarter of
+// the work. The rate is divided by a whole number (44.1 kHz → 11,025 Hz, 48 kHz → 12 kHz) after a
+// windowed-sinc low-pass, computed only at the kept samples. Pieces of a song can be pushed one
+// after another: the filter carries its history across them.
+
+/** The rate the analysis aims at; the actual rate is the song's divided by a whole number. */
+export const TARGET_RATE = 11_025;
+
+export function decimationFactor(sampleRate: number): number {
+  return Math.max(1, Math.round(sampleRate / TARGET_RATE));
+}
+
+export class Downmixer {
+  readonly factor: number;
+  readonly rate: number;
+  private readonly taps: Float64Array;
+  /** The mono input not yet consumed, with the filter's history in front. */
+  private pending: Float32Array = new Float32Array(0);
+  /** Index in `pending` of the next output's centre. */
+  private next = 0;
+  private out: Float32Array;
+  private length = 0;
+
+  constructor(
+    readonly sampleRate: number,
+    expectedFrames = 0,
+  ) {
+    this.factor = decimationFactor(sampleRate);
+    this.rate = sampleRate / this.factor;
+    const f = this.factor;
+    const half = f === 1 ? 0 : 6 * f;
+    this.taps = new Float64Array(2 * half + 1);
+    const cutoff = 0.45 / f;
+    let sum = 0;
+    for (let i = -half; i <= half; i += 1) {
+      const x = 2 * cutoff * i;
+      const sinc = i === 0 ? 1 : Math.sin(Math.PI * x) / (Math.PI * x);
+      const window = 0.5 + 0.5 * Math.cos((Math.PI * i) / (half + 1));
+      const tap = sinc * window;
+      this.taps[i + half] = tap;
+      sum += tap;
+    }
+    for (let i = 0; i < this.taps.length; i += 1) this.taps[i]! /= sum;
+    // The history before the song's first sample is silence.
+    this.pending = new Float32Array(half);
+    this.next = half;
+    this.out = new Float32Array(Math.ceil(expectedFrames / f) + 16);
+  }
+
+  /** Mixes and filters the next `frames` of the song. */
+  push(channels: readonly Float32Array[], frames: number): void {
+    const half = (this.taps.length - 1) >> 1;
+    const kept = this.pending.length - (this.next - half);
+    const mono = new Float32Array(kept + frames);
+    mono.set(this.pending.subarray(this.next - half));
+    const scale = 1 / Math.max(1, channels.length);
+    for (const channel of channels) {
+      for (let i = 0; i < frames; i += 1) mono[kept + i]! += channel[i]! * scale;
+    }
+    this.pending = mono;
+    this.next = half;
+    this.filter(mono.length - half);
+  }
+
+  /** The whole song at `rate`, once every piece is in. */
+  finish(): Float32Array {
+    const half = (this.taps.length - 1) >> 1;
+    // The history after the last sample is silence too.
+    const tail = new Float32Array(this.pending.length - (this.next - half) + half);
+    tail.set(this.pending.subarray(this.next - half));
+    this.pending = tail;
+    this.next = half;
+    this.filter(tail.length - half);
+    return this.out.subarray(0, this.length);
+  }
+
+  /** Writes every output whose centre lies before `limit` in `pending`. */
+  private filter(limit: number): void {
+    const { taps, pending, factor } = this;
+    const half = (taps.length - 1) >> 1;
+    let at = this.next;
+    const count = Math.max(0, Math.ceil((limit - at) / factor));
+    if (this.length + count > this.out.length) {
+      const grown = new Float32Array(Math.max(this.out.length * 2, this.length + count));
+      grown.set(this.out.subarray(0, this.length));
+      this.out = grown;
+    }
+    for (; at < limit; at += factor) {
+      let acc = 0;
+      const from = at - half;
+      for (let k = 0; k < taps.length; k += 1) acc += taps[k]! * pending[from + k]!;
+      this.out[this.length] = acc;
+      this.length += 1;
+    }
+    this.next = at;
+  }
+}

@@ -1,0 +1,161 @@
+// What the beat finder reads from a song: an onset-strength envelope (how much new sound
+// starts in each frame of about 6 ms), the same for the low end alone (kick and bass, the
+// accents of a bar's first beat), and a chroma vector (the energy of each of the twelve pitch
+// classes) every four frames, for the harmony's changes at bar lines.
+import { RealFft } from './fft';
+
+/** Frames per second the envelopes aim at. */
+export const FRAME_RATE = 172;
+/** Chroma is kept once every this many frames. */
+export const CHROMA_STEP = 4;
+/** The low end's top, in Hz. */
+const LOW_BAND_HZ = 200;
+
+export interface Features {
+  /** Frames per second of the envelopes. */
+  fps: number;
+  /** Spectral flux of the log-magnitude spectrum, one value a frame. */
+  onset: Float32Array;
+  /** The same below LOW_BAND_HZ. */
+  low: Float32Array;
+  /** 12 values for every CHROMA_STEP frames, each vector of unit length (or zero). */
+  chroma: Float32Array;
+}
+
+function hann(size: number): Float64Array {
+  return Float64Array.from(
+    { length: size },
+    (_, i) => 0.5 - 0.5 * Math.cos((2 * Math.PI * i) / size),
+  );
+}
+
+function powerOfTwoAtLeast(value: number): number {
+  let size = 4;
+  while (size < value) size <<= 1;
+  return size;
+}
+
+/**
+ * Reads the features of `mono` at `rate`. `progress` hears the share done (0..1) now and then.
+ */
+export function readFeatures(
+  mono: Float32Array,
+  rate: number,
+  progress: (share: number) => void = () => {},
+): Features {
+  const hop = Math.max(1, Math.round(rate / FRAME_RATE));
+  const fps = rate / hop;
+  const frames = Math.max(0, Math.floor(mono.length / hop));
+  // A level for the log compression that does not depend on how loud the song was mastered.
+  let energy = 0;
+  for (let i = 0; i < mono.length; i += 1) energy += mono[i]! * mono[i]!;
+  const rms = Math.sqrt(energy / Math.max(1, mono.length)) || 1;
+  const gain = 1 / rms;
+
+  // Onsets: a window of about 46 ms.
+  const size = powerOfTwoAtLeast(rate * 0.046);
+  const fft = new RealFft(size);
+  const window = hann(size);
+  const bins = size / 2 + 1;
+  const lowBins = Math.max(2, Math.round((LOW_BAND_HZ * size) / rate));
+  const frame = new Float64Array(size);
+  let previous = new Float64Array(bins);
+  let current = new Float64Array(bins);
+  const onset = new Float32Array(frames);
+  const low = new Float32Array(frames);
+
+  // Chroma: a window of about 186 ms, for the pitch resolution of the bass and middle range.
+  const chromaSize = powerOfTwoAtLeast(rate * 0.18);
+  const chromaFft = new RealFft(chromaSize);
+  const chromaWindow = hann(chromaSize);
+  const chromaFrame = new Float64Array(chromaSize);
+  const chromaBins = new Float64Array(chromaSize / 2 + 1);
+  const chromaCount = Math.ceil(frames / CHROMA_STEP);
+  const chroma = new Float32Array(chromaCount * 12);
+  const pitchClass = new Int8Array(chromaSize / 2 + 1).fill(-1);
+  for (let k = 1; k < pitchClass.length; k += 1) {
+    const hz = (k * rate) / chromaSize;
+    if (hz < 55 || hz > 2_000) continue;
+    const midi = 69 + 12 * Math.log2(hz / 440);
+    pitchClass[k] = ((Math.round(midi) % 12) + 12) % 12;
+  }
+
+  const report = Math.max(1, Math.floor(frames / 50));
+  for (let t = 0; t < frames; t += 1) {
+    // Centre each window on its frame.
+    const start = t * hop - size / 2;
+    for (let i = 0; i < size; i += 1) {
+      const at = start + i;
+      frame[i] = at >= 0 && at < mono.length ? mono[at]! * window[i]! * gain : 0;
+    }
+    fft.magnitudes(frame, current);
+    for (let k = 0; k < bins; k += 1) current[k] = Math.log1p(current[k]!);
+    let flux = 0;
+    let lowFlux = 0;
+    if (t > 0) {
+      for (let k = 1; k < bins; k += 1) {
+        // Against the loudest of the previous frame's neighbouring bins, so a held note that
+        // wavers in pitch adds nothing.
+        const before = Math.max(previous[k - 1]!, previous[k]!, previous[k + 1] ?? 0);
+        const rise = current[k]! - before;
+        if (rise > 0) {
+          flux += rise;
+          if (k < lowBins) lowFlux += rise;
+        }
+      }
+    }
+    onset[t] = flux;
+    low[t] = lowFlux;
+    const swap = previous;
+    previous = current;
+    current = swap;
+
+    if (t % CHROMA_STEP === 0) {
+      const c = t / CHROMA_STEP;
+      const from = t * hop - chromaSize / 2;
+      for (let i = 0; i < chromaSize; i += 1) {
+        const at = from + i;
+        chromaFrame[i] = at >= 0 && at < mono.length ? mono[at]! * chromaWindow[i]! * gain : 0;
+      }
+      chromaFft.magnitudes(chromaFrame, chromaBins);
+      const out = chroma.subarray(c * 12, c * 12 + 12);
+      for (let k = 1; k < chromaBins.length; k += 1) {
+        const pc = pitchClass[k]!;
+        if (pc >= 0) out[pc]! += Math.log1p(chromaBins[k]!);
+      }
+      let norm = 0;
+      for (let i = 0; i < 12; i += 1) norm += out[i]! * out[i]!;
+      norm = Math.sqrt(norm);
+      if (norm > 0) for (let i = 0; i < 12; i += 1) out[i]! /= norm;
+    }
+    if (t % report === 0) progress(t / frames);
+  }
+  return { fps, onset: normalise(onset, fps), low: normalise(low, fps), chroma };
+}
+
+/**
+ * The envelope less its local mean (over about half a second), floored at zero and scaled to
+ * unit standard deviation, so a quiet verse and a loud chorus weigh alike in what follows.
+ */
+export function normalise(envelope: Float32Array, fps: number): Float32Array {
+  const n = envelope.length;
+  const out = new Float32Array(n);
+  const half = Math.max(1, Math.round(fps * 0.25));
+  const prefix = new Float64Array(n + 1);
+  for (let i = 0; i < n; i += 1) prefix[i + 1] = prefix[i]! + envelope[i]!;
+  let sum = 0;
+  let squares = 0;
+  for (let i = 0; i < n; i += 1) {
+    const from = Math.max(0, i - half);
+    const to = Math.min(n, i + half + 1);
+    const mean = (prefix[to]! - prefix[from]!) / (to - from);
+    const value = Math.max(0, envelope[i]! - mean);
+    out[i] = value;
+    sum += value;
+    squares += value * value;
+  }
+  const mean = sum / Math.max(1, n);
+  const std = Math.sqrt(Math.max(0, squares / Math.max(1, n) - mean * mean));
+  if (std > 0) for (let i = 0; i < n; i += 1) out[i]! /= std;
+  return out;
+}

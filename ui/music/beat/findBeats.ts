@@ -1,0 +1,66 @@
+// The whole analysis of one song, from its mono samples to its beat grid: features (onset
+// envelopes and chroma), the tempo path, the beats that follow it, the bars, and whether the song
+// has a steady beat at all.
+import type { BeatGrid } from './beatGrid';
+import { readFeatures, type Features } from './features';
+import { barStartEvidence, findBars } from './meter';
+import { periodAtFrames, trackTempo } from './tempo';
+import { trackBeats } from './track';
+
+/** Below this median clarity of the tempo path (0..1) the song has no steady beat. */
+const STEADY_CLARITY = 0.2;
+
+export interface Analysis {
+  grid: BeatGrid;
+  /** Figures for benches and tuning. */
+  clarity: number;
+}
+
+function median(values: number[]): number {
+  if (values.length === 0) return 0;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1]!;
+}
+
+export function analyseFeatures(features: Features): Analysis {
+  const { fps, onset } = features;
+  const path = trackTempo(onset, fps);
+  const period = periodAtFrames(path, onset.length);
+  const frames = trackBeats(onset, period);
+  const evidence = barStartEvidence(features, frames);
+  const bars = findBars(evidence);
+  const beats = frames.map((f) => f / fps);
+  const downbeats = beats.filter(
+    (_, i) => i >= bars.phase && (i - bars.phase) % bars.beatsPerBar === 0,
+  );
+  const gaps = beats.slice(1).map((b, i) => b - beats[i]!);
+  const tempo = gaps.length > 0 ? 60 / median(gaps) : 0;
+  const bpm = Array.from(path.periods, (p) => (60 * fps) / p).sort((a, b) => a - b);
+  const pick = (q: number) => bpm[Math.min(bpm.length - 1, Math.floor(q * bpm.length))] ?? tempo;
+  const clarity = median(Array.from(path.clarity));
+  const steady = beats.length >= 8 && clarity >= STEADY_CLARITY;
+  return {
+    grid: {
+      beats,
+      downbeats,
+      beatsPerBar: bars.beatsPerBar,
+      tempo,
+      tempoRange: [pick(0.05), pick(0.95)],
+      steady,
+    },
+    clarity,
+  };
+}
+
+/** The beat grid of `mono` at `rate`; `progress` hears the share done (0..1) now and then. */
+export function findBeats(
+  mono: Float32Array,
+  rate: number,
+  progress: (share: number) => void = () => {},
+): Analysis {
+  const features = readFeatures(mono, rate, (share) => progress(0.8 * share));
+  progress(0.8);
+  const analysis = analyseFeatures(features);
+  progress(1);
+  return analysis;
+}
