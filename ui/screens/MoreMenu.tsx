@@ -193,6 +193,23 @@ export function MoreMenu(props: MoreMenuProps) {
 
   const rate = frameRate(props.timecode.rate);
 
+  /** An item of the main level: its label, a hint at its right, and what it does. */
+  const item = (label: string, hint: string, choose: () => void) => (
+    <button
+      key={label}
+      type="button"
+      role="menuitem"
+      class="export-menu__item"
+      tabIndex={-1}
+      data-menu-level="main"
+      onPointerEnter={onItemPointerEnter}
+      onClick={choose}
+    >
+      <span>{label}</span>
+      <span class="export-menu__hint">{hint}</span>
+    </button>
+  );
+
   const submenuParent = (which: Submenu, label: string, value: string) => (
     <div class="export-menu__entry">
       <button
@@ -277,56 +294,22 @@ export function MoreMenu(props: MoreMenuProps) {
           <div class="export-menu__label" aria-hidden="true">
             Board
           </div>
-          <button
-            type="button"
-            role="menuitem"
-            class="export-menu__item"
-            tabIndex={-1}
-            data-menu-level="main"
-            onPointerEnter={onItemPointerEnter}
-            onClick={() => {
-              close(true);
-              props.onSaveBoard();
-            }}
-          >
-            <span>Save board as…</span>
-            <span class="export-menu__hint">.shotmark</span>
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            class="export-menu__item"
-            tabIndex={-1}
-            data-menu-level="main"
-            onPointerEnter={onItemPointerEnter}
-            onClick={() => {
-              close(true);
-              // Still inside the click or key press, so the browser lets the chooser open.
-              props.onOpenBoard();
-            }}
-          >
-            <span>Open board…</span>
-            <span class="export-menu__hint">.shotmark</span>
-          </button>
+          {item('Save board as…', '.shotmark', () => {
+            close(true);
+            props.onSaveBoard();
+          })}
+          {item('Open board…', '.shotmark', () => {
+            close(true);
+            // Still inside the click or key press, so the browser lets the chooser open.
+            props.onOpenBoard();
+          })}
           <div class="export-menu__separator" role="separator" />
           <div class="export-menu__label" aria-hidden="true">
             Editor markers
           </div>
-          {MARKER_ITEMS.map((item) => (
-            <button
-              key={item.format}
-              type="button"
-              role="menuitem"
-              class="export-menu__item"
-              tabIndex={-1}
-              data-menu-level="main"
-              onPointerEnter={onItemPointerEnter}
-              onClick={() => chooseExport(item.format)}
-            >
-              <span>{item.label}</span>
-              <span class="export-menu__hint">{item.hint}</span>
-            </button>
-          ))}
+          {MARKER_ITEMS.map((marker) =>
+            item(marker.label, marker.hint, () => chooseExport(marker.format)),
+          )}
           <div class="export-menu__separator" role="separator" />
           <div class="export-menu__label" aria-hidden="true">
             {'Resolve & Kdenlive timecode'}
@@ -334,33 +317,11 @@ export function MoreMenu(props: MoreMenuProps) {
           {submenuParent('rate', 'Frame rate', rate.label)}
           {submenuParent('start', 'Start timecode', props.timecode.start)}
           <div class="export-menu__separator" role="separator" />
-          <button
-            type="button"
-            role="menuitem"
-            class="export-menu__item"
-            tabIndex={-1}
-            data-menu-level="main"
-            onPointerEnter={onItemPointerEnter}
-            onClick={chooseImport}
-          >
-            <span>Import notes…</span>
-            <span class="export-menu__hint">.srt .vtt .txt .edl .json</span>
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            class="export-menu__item"
-            tabIndex={-1}
-            data-menu-level="main"
-            onPointerEnter={onItemPointerEnter}
-            onClick={() => {
-              close(false);
-              props.onPasteLyrics();
-            }}
-          >
-            <span>Paste lyrics…</span>
-            <span class="export-menu__hint">M places each line</span>
-          </button>
+          {item('Import notes…', '.srt .vtt .txt .edl .json', chooseImport)}
+          {item('Paste lyrics…', 'M places each line', () => {
+            close(false);
+            props.onPasteLyrics();
+          })}
         </div>
       )}
     </div>
