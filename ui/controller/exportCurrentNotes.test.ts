@@ -45,11 +45,12 @@ describe('exportCurrentNotes', () => {
     ['text', 'text export is ready.'],
     ['excel', 'Excel export is ready.'],
     ['capcut', 'CapCut subtitle export is ready.'],
-    ['resolve', 'Resolve markers export is ready.'],
+    ['resolve', 'Resolve markers export is ready at 24 fps from 01:00:00:00.'],
     ['labels', 'Audacity labels export is ready.'],
     ['vtt', 'WebVTT export is ready.'],
     ['chapters', 'Chapters export is ready.'],
-    ['kdenlive', 'Kdenlive guides export is ready.'],
+    ['kdenlive', 'Kdenlive guides export is ready at 24 fps from 00:00:00:00.'],
+    ['lrc', 'Lyrics (LRC) export is ready.'],
   ] as const)('%s: passes the whole list and reports "%s"', async (format, status) => {
     const spy = vi.spyOn(exporter, 'exportNotes').mockResolvedValue();
     const { current } = await run(loaded, format);

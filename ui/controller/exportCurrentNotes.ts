@@ -1,4 +1,5 @@
 import { exportNotes } from '../export/exportNotes';
+import { framingText } from '../formats/readNotesFile';
 import { DEFAULT_TIMECODE, type TimecodeSettings } from '../formats/timecode';
 import { failureMessage } from '../lib/failure';
 import type { AppState } from './state';
@@ -15,12 +16,23 @@ const EXPORT_LABELS: Record<ExportFormat, string> = {
   vtt: 'WebVTT',
   chapters: 'Chapters',
   kdenlive: 'Kdenlive guides',
+  lrc: 'Lyrics (LRC)',
 };
 
 /**
+ * " at 24 fps from 01:00:00:00" for the frame-based files, which carry no rate of their own:
+ * an EDL counts from the chosen start, Kdenlive's guides from frame 0.
+ */
+function exportFraming(format: ExportFormat, timecode: TimecodeSettings): string {
+  if (format === 'resolve') return ` ${framingText(timecode)}`;
+  if (format === 'kdenlive') return ` ${framingText(timecode, '00:00:00:00')}`;
+  return '';
+}
+
+/**
  * Exports the whole cue list (the exporter keeps only the confirmed notes) in one format and
- * reports the outcome: the status sentence on success, the error banner on failure. The frame
- * rate and start serve the frame-based marker files.
+ * reports the outcome: the status sentence on success (naming the frame rate and start for the
+ * frame-based marker files), the error banner on failure.
  */
 export async function exportCurrentNotes(
   state: AppState,
@@ -43,6 +55,6 @@ export async function exportCurrentNotes(
     update((s) => ({ ...s, errorText }));
     return;
   }
-  const statusText = `${EXPORT_LABELS[format]} export is ready.`;
+  const statusText = `${EXPORT_LABELS[format]} export is ready${exportFraming(format, timecode)}.`;
   update((s) => ({ ...s, statusText, errorText: null }));
 }

@@ -1,4 +1,4 @@
-import { readNotesFile } from '../formats/readNotesFile';
+import { readNotesBlob } from '../formats/readNotesBlob';
 import type { TimecodeSettings } from '../formats/timecode';
 import { failureMessage } from '../lib/failure';
 import type { OperationEnv } from './env';
@@ -16,9 +16,10 @@ export interface ImportContext {
 }
 
 /**
- * Reads a chosen notes file and merges its cues into the board in one update, or, when the file
- * cannot be read or breaks its format's rules, shows why in the error banner and changes
- * nothing else. Does nothing without a song.
+ * Reads a chosen notes file (any of the text formats in any encoding, or a workbook) and merges
+ * its cues into the board in one update, or, when the file cannot be read or breaks its
+ * format's rules, shows why in the error banner and changes nothing else. Does nothing without
+ * a song.
  */
 export async function importNotesFile(
   file: Blob & { name: string },
@@ -27,7 +28,7 @@ export async function importNotesFile(
   if (!context.getState().loadedAudio) return;
   let cues;
   try {
-    cues = readNotesFile(file.name, await file.text(), context.timecode);
+    cues = await readNotesBlob(file, context.timecode);
   } catch (error) {
     const errorText = failureMessage(error, IMPORT_READ_FAILED);
     context.update((s) => ({ ...s, errorText }));

@@ -1,9 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { audacityLabelText } from '../formats/audacityLabels';
+import { srtPlainText } from '../formats/cueText';
 import { buildExportFile } from '../formats/exportFile';
-import { readNotesFile } from '../formats/readNotesFile';
+import { guideCategory } from '../formats/kdenliveGuides';
+import { TONE_OF_KDENLIVE_CATEGORY } from '../formats/kdenliveCategories';
+import { noteFromOneLine } from '../formats/oneLine';
+import { readNotesBlob } from '../formats/readNotesBlob';
 import { resolveMarkerName } from '../formats/resolveEdl';
-import { srtCueText } from '../formats/srtText';
+import { noteLines } from '../formats/srtText';
 import type { TimecodeSettings } from '../formats/timecode';
 import { trimText } from '../lib/text';
 import { TONES, type ExportFormat, type Marker, type Tone } from '../model/types';
@@ -15,9 +19,10 @@ const DURATION = 250;
 interface Carried {
   /** How far an imported time may be from the note's, in seconds. */
   within: (settings: TimecodeSettings) => number;
-  /** The text the format carries back for a note at a 0-based position. */
-  text: (note: string, index: number) => string;
-  keepsTone: boolean;
+  /** The text the format carries back for a note. */
+  text: (note: string) => string;
+  /** The tone the format carries back for a note's tone; none kept when absent. */
+  tone?: (tone: Tone) => Tone;
 }
 
 const frameStep = (settings: TimecodeSettings) =>
@@ -25,23 +30,30 @@ const frameStep = (settings: TimecodeSettings) =>
     settings.rate as '24'
   ] ?? 1 / 60;
 
-const listText = (note: string) => {
-  const text = trimText(note).replace(/\r\n/g, '\n');
-  return text === '[empty note]' ? '' : text;
-};
-
-const srtText = (note: string, index: number) =>
-  trimText(note) === '' ? '' : srtCueText(note, index);
+/** Line ends as LF, the whole note trimmed: the text list keeps everything else. */
+const listText = (note: string) => trimText(note).replace(/\r\n?/g, '\n');
+/** The subtitle files keep the non-empty lines, each trimmed. */
+const cueLines = (note: string) => noteLines(note).join('\n');
 
 const FORMATS: Partial<Record<ExportFormat, Carried>> = {
-  // The list writes an empty note as "[empty note]", so a note of just those words reads back empty.
-  text: { within: () => 0.01, text: (n) => listText(n), keepsTone: false },
-  capcut: { within: () => 0.001, text: srtText, keepsTone: false },
-  vtt: { within: () => 0.001, text: srtText, keepsTone: false },
-  labels: { within: () => 1e-6, text: audacityLabelText, keepsTone: false },
-  chapters: { within: () => 0.0005, text: trimText, keepsTone: false },
-  resolve: { within: (s) => frameStep(s) / 2, text: resolveMarkerName, keepsTone: true },
-  kdenlive: { within: (s) => frameStep(s) / 2, text: trimText, keepsTone: true },
+  text: { within: () => 0.01, text: listText },
+  excel: { within: () => 0.0005, text: trimText },
+  // SubRip has no escapes, so its reader's removal of tags takes "<i>x</i>" for markup.
+  capcut: { within: () => 0.001, text: (n) => srtPlainText(cueLines(n)) },
+  vtt: { within: () => 0.001, text: cueLines },
+  labels: { within: () => 1e-6, text: audacityLabelText },
+  chapters: { within: () => 0.0005, text: trimText },
+  resolve: {
+    within: (s) => frameStep(s) / 2,
+    text: (n) => noteFromOneLine(resolveMarkerName(n)),
+    tone: (t) => t,
+  },
+  kdenlive: {
+    within: (s) => frameStep(s) / 2,
+    text: cueLines,
+    tone: (t) => TONE_OF_KDENLIVE_CATEGORY[guideCategory(t)]!,
+  },
+  lrc: { within: () => 0.01, text: (n) => noteLines(n)[0] ?? '' },
 };
 
 const SETTINGS: TimecodeSettings[] = [
@@ -58,7 +70,8 @@ const TEXTS = [
   '',
   'a --> b <i>x</i> & c',
   '[empty note]',
-  'Scene cue 1',
+  'Scene cue 7',
+  'first\n2. 0:01.00  second',
 ];
 
 /** Notes at distinct times, 0 and the song's end included, in every tone, with every awkward text. */
@@ -77,18 +90,18 @@ async function roundTrip(format: ExportFormat, markers: Marker[], settings: Time
     markers,
     timecode: settings,
   });
-  const cues = readNotesFile(file.filename, await file.data.text(), settings);
+  const cues = await readNotesBlob(new File([file.data], file.filename), settings);
   const empty = stateWith({ loadedAudio: song(DURATION) });
   return importNotes(empty, file.filename, cues, testEnv());
 }
 
 describe('export, then import into an empty board of the same song', () => {
   const cases = Object.entries(FORMATS).flatMap(([format, carried]) =>
-    (carried.keepsTone ? SETTINGS : SETTINGS.slice(0, 1)).map((settings) => ({
+    (carried.tone ? SETTINGS : SETTINGS.slice(0, 1)).map((settings) => ({
       format: format as ExportFormat,
       carried,
       settings,
-      label: `${format}${carried.keepsTone ? ` at ${settings.rate} from ${settings.start}` : ''}`,
+      label: `${format}${carried.tone ? ` at ${settings.rate} from ${settings.start}` : ''}`,
     })),
   );
 
@@ -102,8 +115,8 @@ describe('export, then import into an empty board of the same song', () => {
         c.carried.within(c.settings) + 1e-9,
       );
       expect(imported.time).toBeLessThanOrEqual(DURATION);
-      expect(imported.note).toBe(c.carried.text(original.note, i));
-      expect(imported.tone).toBe(c.carried.keepsTone ? original.tone : 'neutral');
+      expect(imported.note).toBe(c.carried.text(original.note));
+      expect(imported.tone).toBe(c.carried.tone ? c.carried.tone(original.tone) : 'neutral');
       expect(imported.isDraft).toBe(false);
     });
   });

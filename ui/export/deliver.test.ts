@@ -99,14 +99,14 @@ describe('download delivery', () => {
     },
   );
 
-  it('encodes text as UTF-8 without a byte-order mark and keeps CR only where the note has it', async () => {
+  it('encodes text as UTF-8 without a byte-order mark, every line ending with LF alone', async () => {
     const { downloads } = captureDownloads();
     await exportNotes(request('text'));
     const [download] = await Promise.all(downloads);
     expect(Array.from(download!.bytes.slice(0, 3))).not.toEqual([0xef, 0xbb, 0xbf]);
     expect(new TextDecoder().decode(download!.bytes)).toBe(
       'Shotmark Notes\nAudio File: Night Drive.mp3\nDuration: 0:30.00\n\n' +
-        '1. 0:02.00  héllo 🎬\r\nline two\n',
+        '1. 0:02.00  héllo 🎬\nline two\n',
     );
   });
 

@@ -2,6 +2,7 @@ import type { Marker, MarkerFormat } from '../model/types';
 import { buildAudacityLabels } from './audacityLabels';
 import { buildChapters } from './ffmetadataChapters';
 import { buildKdenliveGuides } from './kdenliveGuides';
+import { buildLrc } from './lrc';
 import { buildResolveEdl } from './resolveEdl';
 import type { TimecodeSettings } from './timecode';
 import { buildWebVtt } from './webVtt';
@@ -47,6 +48,11 @@ const builders: Record<MarkerFormat, (input: MarkerFileInput) => MarkerFileParts
     suffix: '-guides.json',
     mediaType: 'application/json',
     content: buildKdenliveGuides(selection, timecode),
+  }),
+  lrc: ({ base, selection }) => ({
+    suffix: '.lrc',
+    mediaType: 'text/plain',
+    content: buildLrc(base, selection),
   }),
 };
 

@@ -21,13 +21,13 @@ const NOTES: Marker[] = selectConfirmedNotes([
 ]);
 
 describe('marker files', () => {
-  it('Resolve EDL: one-frame events from 01:00:00:00, colour and first line of each note', () => {
+  it('Resolve EDL: one-frame events from 01:00:00:00, colour and the whole note on one line', () => {
     expect(buildResolveEdl('Night Drive', NOTES, { rate: '24', start: '01:00:00:00' })).toBe(
       'TITLE: Night Drive\nFCM: NON-DROP FRAME\n\n' +
         '001  001      V     C        01:00:00:00 01:00:00:01 01:00:00:00 01:00:00:01\n' +
         ' |C:ResolveColorCyan |M:Intro   wide shot |D:1\n\n' +
         '002  001      V     C        01:00:02:00 01:00:02:01 01:00:02:00 01:00:02:01\n' +
-        ' |C:ResolveColorBlue |M:a = b; #c \\ d / same time |D:1\n\n' +
+        ' |C:ResolveColorBlue |M:a = b; #c \\ d · line two 🎬 / same time |D:1\n\n' +
         '003  001      V     C        01:01:05:12 01:01:05:13 01:01:05:12 01:01:05:13\n' +
         ' |C:ResolveColorBlue |M: |D:1\n\n',
     );
@@ -55,7 +55,7 @@ describe('marker files', () => {
         '00:00:00.000 --> 00:00:01.950\nIntro | wide\tshot\n\n' +
         '00:00:02.000 --> 00:00:02.600\na = b; #c \\ d\nline two 🎬\n\n' +
         '00:00:02.000 --> 00:01:05.450\nsame time\n\n' +
-        '00:01:05.500 --> 00:01:06.099\nScene cue 4\n',
+        '00:01:05.500 --> 00:01:06.100\nScene cue 4\n',
     );
     expect(buildWebVtt(9, [cue('x', 1, { note: 'a --> b <i> & c' })])).toContain(
       'a --&gt; b &lt;i&gt; &amp; c\n',
@@ -72,10 +72,10 @@ describe('marker files', () => {
     );
   });
 
-  it('Kdenlive guides: frames at the chosen rate, category from the tone, one guide per frame', () => {
+  it('Kdenlive guides: frames at the chosen rate, category of the nearest colour, one guide per frame', () => {
     expect(JSON.parse(buildKdenliveGuides(NOTES, { rate: '25' }))).toEqual([
       { comment: 'Intro | wide\tshot', pos: 0, type: 1 },
-      { comment: 'a = b; #c \\ d\r\nline two 🎬 / same time', pos: 50, type: 0 },
+      { comment: 'a = b; #c \\ d · line two 🎬 / same time', pos: 50, type: 0 },
       { comment: '', pos: 1638, type: 0 },
     ]);
   });
@@ -89,7 +89,7 @@ describe('marker files', () => {
     expect(buildKdenliveGuides([], settings)).toBe('[]\n');
   });
 
-  it('maps every tone to its own Resolve colour and its own Kdenlive category', () => {
+  it('maps every tone to its own Resolve colour and to the Kdenlive category nearest its colour', () => {
     expect(RESOLVE_COLOR_OF_TONE).toEqual({
       neutral: 'Blue',
       sky: 'Cyan',
@@ -107,14 +107,15 @@ describe('marker files', () => {
         { rate: '24' },
       ),
     ) as { type: number }[];
-    expect(guides.map((g) => g.type)).toEqual([0, 1, 2, 3, 4, 5, 6, 7, 8]);
+    // neutral, sky, mint, sun, rose, violet, coral, lime, ocean
+    expect(guides.map((g) => g.type)).toEqual([0, 1, 3, 5, 8, 0, 7, 4, 1]);
   });
 
   it.each([
-    ['  first line \n second', 'first line'],
+    ['  first line \n second', 'first line · second'],
     ['a|b|c', 'a b c'],
-    ['lone\rCR', 'lone CR'],
-    ['\u2028\u2029 para\u2029graph', 'para'],
+    ['lone\rCR', 'lone · CR'],
+    ['\u2028\u2029 para\u2029graph', 'para · graph'],
     ['   ', ''],
   ])('Resolve marker name of %j is %j', (note, name) => {
     expect(resolveMarkerName(note)).toBe(name);
@@ -126,6 +127,7 @@ describe('marker files', () => {
     ['vtt', 'Night Drive.final-shotmark.vtt', 'text/vtt'],
     ['chapters', 'Night Drive.final-shotmark-chapters.txt', 'text/plain'],
     ['kdenlive', 'Night Drive.final-shotmark-guides.json', 'application/json'],
+    ['lrc', 'Night Drive.final-shotmark.lrc', 'text/plain'],
   ] as const)('%s is named %s and typed %s', async (format, filename, type) => {
     const file = await buildExportFile({
       audioDuration: DURATION,

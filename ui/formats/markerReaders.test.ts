@@ -112,8 +112,8 @@ describe('WebVTT read by ffmpeg', () => {
     );
     expect(texts(path)).toEqual([
       'opening\tshot | pipe = equals; semi # hash \\ backslash 🎬',
-      // The SRT export's cue text: CRs removed, lines trimmed, blank ones dropped.
-      'line one\nline twoafter CR\nthird 🌈',
+      // The SRT export's cue text: CR, CR LF and LF all line ends, lines trimmed, blank ones dropped.
+      'line one\nline two\nafter CR\nthird 🌈',
       'same time',
       'Scene cue 4',
       'a --> b <i>not a tag</i> & amp',
@@ -304,7 +304,7 @@ describe('Resolve EDL, read by the format rules', () => {
       );
       expect(edl.markers.map((m) => m.name)).toEqual([
         'opening shot   pipe = equals; semi # hash \\ backslash 🎬',
-        'line one / same time',
+        'line one · line two · after CR · third 🌈 / same time',
         '',
         'a --> b <i>not a tag</i> & amp',
         'at the very end',
@@ -404,10 +404,11 @@ describe('Kdenlive guides, read by the format rules', () => {
     expect(guides.map((g) => g.pos)).toEqual(
       [0, 1.5, 4.25, 6, DURATION].map((t) => Math.round(t * fps)),
     );
-    expect(guides.map((g) => g.type)).toEqual([1, 5, 0, 8, 6]);
+    // sky, violet, neutral, ocean and coral, by the category nearest each colour.
+    expect(guides.map((g) => g.type)).toEqual([1, 0, 0, 1, 7]);
     expect(guides.map((g) => g.comment)).toEqual([
       'opening\tshot | pipe = equals; semi # hash \\ backslash 🎬',
-      'line one\r\nline two\rafter CR\nthird 🌈 / same time',
+      'line one · line two · after CR · third 🌈 / same time',
       '',
       'a --> b <i>not a tag</i> & amp',
       'at the very end',

@@ -1,4 +1,4 @@
-import { LineProblem, linesOf, plainNote, type ImportedCues } from './readLines';
+import { LineProblem, checkedTime, linesOf, plainNote, type ImportedCues } from './readLines';
 
 /** A time in seconds as Audacity writes it; a decimal comma is read too. */
 function seconds(field: string | undefined): number | null {
@@ -24,7 +24,7 @@ export function readAudacityLabels(text: string): ImportedCues {
       throw new LineProblem(i + 1, 'is not a label line (start, tab, end, tab, label)');
     }
     const hasEnd = seconds(fields[1]) !== null;
-    notes.push(plainNote(start, fields.slice(hasEnd ? 2 : 1).join('\t')));
+    notes.push(plainNote(checkedTime(start, i + 1), fields.slice(hasEnd ? 2 : 1).join('\t')));
   }
   return { notes, precision: 0.000001 };
 }

@@ -1,4 +1,10 @@
-import { LineProblem, plainNote, type ImportedCues, type ImportedNote } from './readLines';
+import {
+  LineProblem,
+  checkedTime,
+  plainNote,
+  type ImportedCues,
+  type ImportedNote,
+} from './readLines';
 
 interface LogicalLine {
   /** The line as written, escapes included. */
@@ -13,29 +19,26 @@ interface LogicalLine {
  */
 function logicalLines(text: string): LogicalLine[] {
   const result: LogicalLine[] = [];
-  let current = '';
+  let from = 0;
   let start = 1;
   let line = 1;
   for (let i = 0; i < text.length; i += 1) {
     const char = text[i]!;
     if (char === '\\' && i + 1 < text.length) {
       const next = text[i + 1]!;
-      current += char + next;
       i += 1;
       if (next === '\n' || (next === '\r' && text[i + 1] !== '\n')) line += 1;
       continue;
     }
     if (char === '\n' || char === '\r' || char === '\u0000') {
+      result.push({ raw: text.slice(from, i), line: start });
       if (char === '\r' && text[i + 1] === '\n') i += 1;
-      result.push({ raw: current, line: start });
-      current = '';
+      from = i + 1;
       line += char === '\u0000' ? 0 : 1;
       start = line;
-      continue;
     }
-    current += char;
   }
-  if (current !== '') result.push({ raw: current, line: start });
+  if (from < text.length) result.push({ raw: text.slice(from), line: start });
   return result;
 }
 
@@ -78,7 +81,8 @@ export function readChapters(text: string): ImportedCues {
     if (chapter.start === null)
       throw new LineProblem(chapter.line, 'starts a chapter without START');
     const [num, den] = chapter.timebase;
-    notes.push(plainNote((chapter.start * num) / den, chapter.title));
+    const time = checkedTime((chapter.start * num) / den, chapter.line);
+    notes.push(plainNote(time, chapter.title));
     finest = Math.min(finest, num / den);
     chapter = null;
   };

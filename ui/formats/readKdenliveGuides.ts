@@ -1,4 +1,6 @@
-import { TONES } from '../model/types';
+import { jsonErrorOffset } from './jsonErrorOffset';
+import { TONE_OF_KDENLIVE_CATEGORY } from './kdenliveCategories';
+import { noteFromOneLine } from './oneLine';
 import { LineProblem, type ImportedCues, type ImportedNote } from './readLines';
 import { frameRate, secondsAtFrame, type TimecodeSettings } from './timecode';
 
@@ -36,18 +38,15 @@ function elementLines(text: string): number[] {
   return lines;
 }
 
-/** The line a JSON syntax error names through its character position, where the engine gives one. */
-function syntaxErrorLine(text: string, error: unknown): number {
-  const message = error instanceof Error ? error.message : '';
-  const lineColumn = /line (\d+) column/.exec(message);
-  if (lineColumn) return Number(lineColumn[1]);
-  const position = /position (\d+)/.exec(message);
-  return position ? lineAt(text, Number(position[1])) : 1;
+/** The line of the first character that breaks the JSON grammar, counted by this reader. */
+function syntaxErrorLine(text: string): number {
+  return lineAt(text, jsonErrorOffset(text) ?? text.length);
 }
 
 /**
  * Kdenlive's guide list: a JSON array of {"comment", "pos", "type"}, "pos" in frames at the
- * chosen rate and "type" the category 0 to 8, read as the tone in that place of the tone order.
+ * chosen rate counted from 0 and "type" a category, read as the tone of its default colour
+ * (kdenliveCategories.ts). A comment's " · " marks are the note's line breaks.
  */
 export function readKdenliveGuides(
   text: string,
@@ -57,8 +56,8 @@ export function readKdenliveGuides(
   let data: unknown;
   try {
     data = JSON.parse(text);
-  } catch (error) {
-    throw new LineProblem(syntaxErrorLine(text, error), 'is not valid JSON');
+  } catch {
+    throw new LineProblem(syntaxErrorLine(text), 'is not valid JSON');
   }
   if (!Array.isArray(data)) throw new LineProblem(1, 'does not start a list of guides ("[")');
   const lines = elementLines(text);
@@ -71,11 +70,14 @@ export function readKdenliveGuides(
     if (typeof pos !== 'number' || !Number.isInteger(pos)) {
       throw new LineProblem(line, 'starts a guide without a whole-number "pos"');
     }
+    if (pos < 0) throw new LineProblem(line, 'starts a guide at a negative "pos"');
     const tone =
-      typeof type === 'number' && Number.isInteger(type) ? (TONES[type] ?? 'neutral') : 'neutral';
+      typeof type === 'number' && Number.isInteger(type)
+        ? (TONE_OF_KDENLIVE_CATEGORY[type] ?? 'neutral')
+        : 'neutral';
     return {
       time: secondsAtFrame(pos, rate),
-      note: typeof comment === 'string' ? comment : '',
+      note: typeof comment === 'string' ? noteFromOneLine(comment) : '',
       tone,
     };
   });

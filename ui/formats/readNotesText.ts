@@ -1,17 +1,23 @@
-import { LineProblem, plainNote, type ImportedCues, type ImportedNote } from './readLines';
+import { LineProblem, linesOf, plainNote, type ImportedCues, type ImportedNote } from './readLines';
+import { EMPTY_NOTE_TEXT, ENTRY_LIKE, ESCAPED_EMPTY_NOTE } from './notesText';
 
-/** "{n}. {m:ss.hh}  {note}"; the note may hold a CR, which "." would not match without the s flag. */
-const NOTE_LINE = /^(\d+)\. (\d+):(\d{2})\.(\d{2}) {2}(.*)$/s;
+/** "{n}. {m:ss.hh}  {note}". */
+const NOTE_LINE = /^(\d+)\. (\d+):(\d{2})\.(\d{2}) {2}(.*)$/;
+
+/** The note as written back to the note itself: the list writer's escapes undone. */
+function unescapedNote(text: string): string {
+  if (text === EMPTY_NOTE_TEXT) return '';
+  return ESCAPED_EMPTY_NOTE.test(text) ? text.slice(1) : text;
+}
 
 /**
  * This app's text list: "Shotmark Notes", "Audio File: …", "Duration: …", an empty line, then
  * "{n}. {m:ss.hh}  {note}" per note; lines that do not start the next number continue the note
- * above. "[empty note]" reads back empty. Lines are split at LF only, since a note may hold a
- * CR; a CR just before a line's LF is dropped.
+ * above, a continuation line that looks like an entry losing the one space the writer put in
+ * front. "[empty note]" reads back empty. Lines end at CR LF, CR or LF.
  */
 export function readNotesText(text: string): ImportedCues {
-  const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-  if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
+  const lines = linesOf(text);
   if (lines[0] !== 'Shotmark Notes') throw new LineProblem(1, 'is not "Shotmark Notes"');
   if (!lines[1]?.startsWith('Audio File: ')) {
     throw new LineProblem(2, 'is not the "Audio File:" line');
@@ -27,15 +33,18 @@ export function readNotesText(text: string): ImportedCues {
     const line = lines[i]!;
     const match = NOTE_LINE.exec(line);
     if (match && Number(match[1]) === notes.length + 1) {
-      const time = Number(match[2]) * 60 + Number(match[3]) + Number(match[4]) / 100;
+      const seconds = Number(match[3]);
+      if (seconds > 59) throw new LineProblem(i + 1, 'has seconds past 59');
+      const time = Number(match[2]) * 60 + seconds + Number(match[4]) / 100;
+      if (!Number.isFinite(time)) throw new LineProblem(i + 1, 'has a time too large to read');
       notes.push(plainNote(time, match[5]!));
     } else if (notes.length === 0) {
       throw new LineProblem(i + 1, 'is not a numbered note line such as "1. 0:04.25  Wide shot"');
     } else {
       const last = notes[notes.length - 1]!;
-      last.note = `${last.note}\n${line}`;
+      last.note = `${last.note}\n${ENTRY_LIKE.test(line) && line.startsWith(' ') ? line.slice(1) : line}`;
     }
   }
-  for (const note of notes) if (note.note === '[empty note]') note.note = '';
+  for (const note of notes) note.note = unescapedNote(note.note);
   return { notes, precision: 0.01 };
 }

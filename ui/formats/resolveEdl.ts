@@ -1,5 +1,6 @@
 import type { Marker, Tone } from '../model/types';
 import { trimText } from '../lib/text';
+import { oneLineNote } from './oneLine';
 import { groupBySlot, groupText } from './sameSlot';
 import { frameAt, frameRate, startFrame, timecodeOfFrame, type TimecodeSettings } from './timecode';
 
@@ -21,12 +22,11 @@ export const RESOLVE_COLOR_OF_TONE: Record<Tone, string> = {
 const NAME_BREAKERS = /[\u0000-\u001f\u007f|]/g;
 
 /**
- * A marker's name: the first line of the trimmed note (lines end at LF, CR LF, U+2028 or
- * U+2029), with "|", tabs, lone CRs and other control characters as spaces, trimmed again.
+ * A marker's name: the whole note on one line, its lines (ending at CR LF, CR, LF, U+2028 or
+ * U+2029) trimmed and joined by " · ", with "|", tabs and other control characters as spaces.
  */
 export function resolveMarkerName(note: string): string {
-  const firstLine = trimText(note).split(/\r?\n|[\u2028\u2029]/)[0] ?? '';
-  return trimText(firstLine.replace(NAME_BREAKERS, ' '));
+  return trimText(oneLineNote(note.replace(/[\u2028\u2029]/g, '\n')).replace(NAME_BREAKERS, ' '));
 }
 
 /** A title line: the name with control characters as spaces, so it stays one line. */

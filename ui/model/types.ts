@@ -20,7 +20,7 @@ export const TONES = [
 export type Tone = (typeof TONES)[number];
 
 /** The marker files for editors and audio tools, offered beside the three note exports. */
-export const MARKER_FORMATS = ['resolve', 'labels', 'vtt', 'chapters', 'kdenlive'] as const;
+export const MARKER_FORMATS = ['resolve', 'labels', 'vtt', 'chapters', 'kdenlive', 'lrc'] as const;
 export type MarkerFormat = (typeof MARKER_FORMATS)[number];
 
 export type ExportFormat = 'text' | 'excel' | 'capcut' | MarkerFormat;

@@ -142,16 +142,19 @@ describe('importNotesFile', () => {
     const { current } = await run(
       state,
       'notes.srt',
-      '1\n00:00:01,000 --> 00:00:02,000\nok\n\n2\nnope\n',
+      '1\n00:00:01,000 --> 00:00:02,000\nok\n\n2\n00:99:00,000 --> 00:99:01,000\nx\n',
     );
-    expect(current).toEqual({ ...state, errorText: 'Line 6 of notes.srt is not a cue time line.' });
+    expect(current).toEqual({
+      ...state,
+      errorText: 'Line 6 of notes.srt has minutes or seconds past 59.',
+    });
     expect(current.markers).toBe(state.markers);
   });
 
   it('reports a file that cannot be read and does nothing without a song', async () => {
     const unreadable = {
       name: 'gone.srt',
-      text: () => Promise.reject(new Error('')),
+      arrayBuffer: () => Promise.reject(new Error('')),
     } as unknown as File;
     let current = stateWith();
     await importNotesFile(unreadable, {
