@@ -9,8 +9,42 @@ export interface BeatGrid {
   beatsPerBar: number;
   /** The song's main tempo in BPM (the median beat gap's). */
   tempo: number;
-  /** The slowest and fastest tempo held for a few bars, in BPM; equal for a steady song. */
+  /** The slowest and fastest tempo held for a while, in BPM; about equal for a steady song. */
   tempoRange: [number, number];
   /** False when the song has no steady beat: the grid is then a guess, not to be shown. */
   steady: boolean;
+}
+
+const isTimes = (value: unknown): value is number[] =>
+  Array.isArray(value) &&
+  value.every(
+    (t, i) =>
+      typeof t === 'number' && Number.isFinite(t) && t >= 0 && (i === 0 || t > value[i - 1]),
+  );
+
+const isPositive = (value: unknown): value is number =>
+  typeof value === 'number' && Number.isFinite(value) && value > 0;
+
+/** A grid as it came from a worker or from storage, checked: the grid, or null when malformed. */
+export function readBeatGrid(value: unknown): BeatGrid | null {
+  const grid = value as Partial<Record<keyof BeatGrid, unknown>> | null;
+  if (typeof grid !== 'object' || grid === null) return null;
+  const { beats, downbeats, beatsPerBar, tempo, tempoRange, steady } = grid;
+  if (!isTimes(beats) || !isTimes(downbeats) || typeof steady !== 'boolean') return null;
+  if (!Number.isInteger(beatsPerBar) || (beatsPerBar as number) < 1 || (beatsPerBar as number) > 16)
+    return null;
+  if (typeof tempo !== 'number' || !Number.isFinite(tempo) || tempo < 0) return null;
+  if (!Array.isArray(tempoRange) || tempoRange.length !== 2 || !tempoRange.every(isPositive)) {
+    if (beats.length > 0) return null;
+  }
+  return {
+    beats,
+    downbeats,
+    beatsPerBar: beatsPerBar as number,
+    tempo,
+    tempoRange: Array.isArray(tempoRange)
+      ? [tempoRange[0] as number, tempoRange[1] as number]
+      : [0, 0],
+    steady,
+  };
 }

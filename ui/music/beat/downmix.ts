@@ -29,7 +29,7 @@ export class Downmixer {
     this.factor = decimationFactor(sampleRate);
     this.rate = sampleRate / this.factor;
     const f = this.factor;
-    const half = f === 1 ? 0 : 6 * f;
+    const half = f === 1 ? 0 : 3 * f;
     this.taps = new Float64Array(2 * half + 1);
     const cutoff = 0.45 / f;
     let sum = 0;

@@ -1,11 +1,11 @@
 // What the beat finder reads from a song: an onset-strength envelope (how much new sound
-// starts in each frame of about 6 ms), the same for the low end alone (kick and bass, the
+// starts in each frame of about 10 ms), the same for the low end alone (kick and bass, the
 // accents of a bar's first beat), and a chroma vector (the energy of each of the twelve pitch
 // classes) every four frames, for the harmony's changes at bar lines.
 import { RealFft } from './fft';
 
 /** Frames per second the envelopes aim at. */
-export const FRAME_RATE = 172;
+export const FRAME_RATE = 100;
 /** Chroma is kept once every this many frames. */
 export const CHROMA_STEP = 4;
 /** The low end's top, in Hz. */
@@ -64,8 +64,8 @@ export function readFeatures(
   const onset = new Float32Array(frames);
   const low = new Float32Array(frames);
 
-  // Chroma: a window of about 186 ms, for the pitch resolution of the bass and middle range.
-  const chromaSize = powerOfTwoAtLeast(rate * 0.18);
+  // Chroma: a window of about 93 ms, fine enough in pitch from 150 Hz up.
+  const chromaSize = powerOfTwoAtLeast(rate * 0.09);
   const chromaFft = new RealFft(chromaSize);
   const chromaWindow = hann(chromaSize);
   const chromaFrame = new Float64Array(chromaSize);
@@ -75,7 +75,7 @@ export function readFeatures(
   const pitchClass = new Int8Array(chromaSize / 2 + 1).fill(-1);
   for (let k = 1; k < pitchClass.length; k += 1) {
     const hz = (k * rate) / chromaSize;
-    if (hz < 55 || hz > 2_000) continue;
+    if (hz < 150 || hz > 2_000) continue;
     const midi = 69 + 12 * Math.log2(hz / 440);
     pitchClass[k] = ((Math.round(midi) % 12) + 12) % 12;
   }

@@ -1,0 +1,90 @@
+// Finds a song's beat grid in a dedicated worker started for it, off the page's thread.
+import type { BeatGrid } from './beatGrid';
+import BeatsWorker from './beats.worker?worker&inline';
+import { BEAT_PIECE_FRAMES, readBeatsMessage, type BeatsPiece } from './beatsProtocol';
+
+/** A decoded song's samples, as the page holds them. */
+export interface SongSamples {
+  readonly channels: readonly Float32Array[];
+  readonly frames: number;
+  readonly sampleRate: number;
+}
+
+const WORKER_FAILED = 'The beat worker stopped.';
+
+/** Lets the page's other tasks run before the next piece is copied. */
+const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
+
+/**
+ * The beat grid of `samples`, found in a worker. The worker gets a copy of the channels, a piece
+ * per task, transferred, so the page's own arrays stay whole and the page's thread is never held
+ * for long. `onProgress` hears the share done (0..1). The worker ends with its answer, or as soon
+ * as `signal` aborts.
+ */
+export function findBeatsInWorker(
+  samples: SongSamples,
+  signal: AbortSignal,
+  onProgress: (share: number) => void = () => {},
+): Promise<BeatGrid> {
+  return new Promise<BeatGrid>((resolve, reject) => {
+    if (signal.aborted) {
+      reject(signal.reason);
+      return;
+    }
+    const worker = new BeatsWorker({ name: 'shotmark-beats' });
+    let ended = false;
+    const end = () => {
+      ended = true;
+      worker.terminate();
+      signal.removeEventListener('abort', onAbort);
+    };
+    const onAbort = () => {
+      end();
+      reject(signal.reason);
+    };
+    signal.addEventListener('abort', onAbort);
+    worker.onmessage = (event: MessageEvent<unknown>) => {
+      const message = readBeatsMessage(event.data);
+      if (message?.kind === 'progress') {
+        onProgress(message.share);
+        return;
+      }
+      end();
+      if (message?.kind === 'grid') resolve(message.grid);
+      else reject(new Error((message?.kind === 'failed' && message.message) || WORKER_FAILED));
+    };
+    worker.onerror = (event: ErrorEvent) => {
+      event.preventDefault();
+      end();
+      reject(new Error(event.message || WORKER_FAILED));
+    };
+    worker.onmessageerror = () => {
+      end();
+      reject(new Error(WORKER_FAILED));
+    };
+    void (async () => {
+      const { frames, sampleRate } = samples;
+      for (let start = 0; !ended; start += BEAT_PIECE_FRAMES) {
+        const stop = Math.min(start + BEAT_PIECE_FRAMES, frames);
+        const channels = samples.channels.map((channel) => channel.slice(start, stop));
+        const piece: BeatsPiece = {
+          channels,
+          frames: stop - start,
+          sampleRate,
+          totalFrames: frames,
+          last: stop >= frames,
+        };
+        worker.postMessage(
+          piece,
+          channels.map((channel) => channel.buffer as ArrayBuffer),
+        );
+        if (piece.last) return;
+        await nextTask();
+      }
+    })().catch((error: unknown) => {
+      if (ended) return;
+      end();
+      reject(error);
+    });
+  });
+}
