@@ -152,8 +152,15 @@ export function readResolveEdl(text: string, settings: TimecodeSettings): Import
     rate = switched;
   };
 
+  /** Where the file said "FCM: DROP FRAME" or "NON-DROP FRAME"; it matters once a marker is read. */
+  let frameCountMode: { dropFrame: boolean; line: number } | null = null;
+
   /** The time of a timecode on a line, refused when it does not exist or is before the start. */
   const timeOf = (timecode: string, line: number, what: string): number => {
+    if (frameCountMode) {
+      useDropFrame(frameCountMode.dropFrame, frameCountMode.line);
+      frameCountMode = null;
+    }
     const parts = parseTimecode(timecode);
     if (!parts) throw new LineProblem(line, `has ${what} ${timecode}, which is not a timecode`);
     if (parts.semicolon && !rate.dropFrame) useDropFrame(true, line);
@@ -199,7 +206,7 @@ export function readResolveEdl(text: string, settings: TimecodeSettings): Import
     }
     if (/^TITLE:/i.test(first)) continue;
     if (/^FCM:/i.test(first)) {
-      useDropFrame(/^FCM:\s*DROP/i.test(line.trim()), i + 1);
+      frameCountMode = { dropFrame: /^FCM:\s*DROP/i.test(line.trim()), line: i + 1 };
       continue;
     }
     const recordIn = eventRecordIn(words);
