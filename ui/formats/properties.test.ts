@@ -54,7 +54,7 @@ const PIECES = [
 
 const noteText = fc
   .array(fc.oneof(fc.constantFrom(...PIECES), fc.string({ maxLength: 4 })), { maxLength: 8 })
-  .map((parts) => parts.join('').replace(/\u0000/g, ''));
+  .map((parts) => parts.join('').replaceAll('\u0000', ''));
 
 /** A board of up to 12 confirmed notes, at least 0.1 s apart so no two share a frame. */
 const board = fc
