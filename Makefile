@@ -12,8 +12,10 @@ setup:
 
 # The page is rebuilt only when one of its inputs is newer than the built page. The list of its
 # source files is rewritten only when it changes, so an added, removed or renamed file counts as
-# a change too. Test files are no input of the page (`make lint` type-checks them).
-PAGE_SOURCES := $(sort $(shell find ui web \( -path ui/testing -o -name '*.test.ts' -o -name '*.test.tsx' \) -prune -o -type f -print))
+# a change too. Test files are no input of the page (`make lint` type-checks them), nor are the
+# files other tools wrote that the format tests read (corpora/, some with spaces in their names,
+# which make cannot take as prerequisites).
+PAGE_SOURCES := $(sort $(shell find ui web \( -path ui/testing -o -name corpora -o -name '*.test.ts' -o -name '*.test.tsx' \) -prune -o -type f -print))
 PAGE_INPUTS := $(PAGE_SOURCES) package.json package-lock.json tsconfig.json vite.config.ts
 PAGE_LIST := $(BUILD_DIR)/page-inputs.list
 $(shell mkdir -p $(BUILD_DIR) && { printf '%s\n' $(PAGE_INPUTS) | cmp -s - $(PAGE_LIST) || printf '%s\n' $(PAGE_INPUTS) >$(PAGE_LIST); })

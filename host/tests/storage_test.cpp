@@ -20,49 +20,60 @@ FolderState folder(FolderAccess access, std::uint64_t freeBytes = kRoomy, std::s
   return FolderState{"/home/u/.local/share/shotmark", access, std::move(error), freeBytes};
 }
 
-FolderState runtime(std::uint64_t freeBytes, FolderAccess access = FolderAccess::Writable) {
+FolderState cache(std::uint64_t freeBytes, FolderAccess access = FolderAccess::Writable) {
   return FolderState{"/home/u/.cache", access, {}, freeBytes};
+}
+
+FolderState runtime(std::uint64_t freeBytes) {
+  return FolderState{"/run/user/1000", FolderAccess::Writable, {}, freeBytes};
 }
 
 TEST(StorageVerdicts, SayWhatIsWrongAndWhere) {
   struct Case {
     FolderState data;
+    FolderState cache;
     FolderState runtime;
     Kind kind = Kind::Ready;
     const char* sentence = "";
   };
+  const char* cacheFull =
+      "Shotmark cannot start: the disk that holds /home/u/.cache is full. Free some space on it, "
+      "then start Shotmark again.";
   const Case cases[] = {
-      {folder(FolderAccess::Writable), runtime(kRoomy), Kind::Ready, ""},
-      // The engine's sandbox cannot start without room for its files.
-      {folder(FolderAccess::Writable, 0), runtime(0), Kind::CannotStart,
-       "Shotmark cannot start: the disk that holds /home/u/.cache is full. Free some space on "
+      {folder(FolderAccess::Writable), cache(kRoomy), runtime(kRoomy), Kind::Ready, ""},
+      // The display's shader cache and the engine's sandbox cannot start without room.
+      {folder(FolderAccess::Writable, 0), cache(0), runtime(kRoomy), Kind::CannotStart, cacheFull},
+      {folder(FolderAccess::ReadOnly), cache(kMinimumFreeBytes - 1), runtime(kRoomy),
+       Kind::CannotStart, cacheFull},
+      {folder(FolderAccess::Writable), cache(kRoomy), runtime(100), Kind::CannotStart,
+       "Shotmark cannot start: the disk that holds /run/user/1000 is full. Free some space on "
        "it, then start Shotmark again."},
-      {folder(FolderAccess::ReadOnly), runtime(kMinimumFreeBytes - 1), Kind::CannotStart,
-       "Shotmark cannot start: the disk that holds /home/u/.cache is full. Free some space on "
-       "it, then start Shotmark again."},
-      {folder(FolderAccess::NotAFolder), runtime(kRoomy), Kind::CannotStart,
+      {folder(FolderAccess::NotAFolder), cache(kRoomy), runtime(kRoomy), Kind::CannotStart,
        "Shotmark cannot start: its data folder /home/u/.local/share/shotmark cannot be made, "
        "because a file stands in its place. Move that file away, then start Shotmark again."},
-      {folder(FolderAccess::CannotCreate, kRoomy, "file name too long"), runtime(kRoomy),
-       Kind::CannotStart,
+      {folder(FolderAccess::CannotCreate, kRoomy, "file name too long"), cache(kRoomy),
+       runtime(kRoomy), Kind::CannotStart,
        "Shotmark cannot start: its data folder /home/u/.local/share/shotmark cannot be made "
        "(file name too long)."},
-      // A read-only runtime folder is no obstacle: the engine puts its files elsewhere.
-      {folder(FolderAccess::ReadOnly, 0), runtime(0, FolderAccess::ReadOnly), Kind::Unsaved,
+      // A read-only cache folder is no obstacle: nothing is written there then.
+      {folder(FolderAccess::ReadOnly, 0), cache(0, FolderAccess::ReadOnly), runtime(kRoomy),
+       Kind::Unsaved,
        "Shotmark cannot save boards: its data folder /home/u/.local/share/shotmark is read-only. "
        "Nothing you do here will be kept."},
-      {folder(FolderAccess::NotAllowed), runtime(kRoomy), Kind::Unsaved,
+      {folder(FolderAccess::NotAllowed), cache(kRoomy), runtime(kRoomy), Kind::Unsaved,
        "Shotmark cannot save boards: you may not write in its data folder "
        "/home/u/.local/share/shotmark. Nothing you do here will be kept."},
-      {folder(FolderAccess::Writable, kMinimumFreeBytes - 1), runtime(kRoomy), Kind::Unsaved,
+      // A full data disk alone: the engine runs, and the page says why nothing is kept.
+      {folder(FolderAccess::Writable, kMinimumFreeBytes - 1), cache(kRoomy), runtime(kRoomy),
+       Kind::Unsaved,
        "Shotmark cannot save boards: the disk that holds its data folder "
        "/home/u/.local/share/shotmark is full. Nothing you do here will be kept until you free "
        "some space on it."},
-      {folder(FolderAccess::Writable, kMinimumFreeBytes), runtime(kMinimumFreeBytes), Kind::Ready,
-       ""},
+      {folder(FolderAccess::Writable, kMinimumFreeBytes), cache(kMinimumFreeBytes),
+       runtime(kMinimumFreeBytes), Kind::Ready, ""},
   };
   for (const Case& c : cases) {
-    const StorageVerdict verdict = assessStorage(c.data, c.runtime);
+    const StorageVerdict verdict = assessStorage(c.data, c.cache, c.runtime);
     EXPECT_EQ(verdict.kind, c.kind) << c.sentence;
     EXPECT_EQ(verdict.sentence, c.sentence);
   }

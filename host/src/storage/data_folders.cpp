@@ -84,15 +84,18 @@ FolderState probeFolder(const fs::path& path, bool create) {
   return state;
 }
 
-StorageVerdict assessStorage(const FolderState& data, const FolderState& runtime) {
+StorageVerdict assessStorage(const FolderState& data, const FolderState& cache,
+                             const FolderState& runtime) {
   using Kind = StorageVerdict::Kind;
   const std::string dataFolder = data.path.string();
-  // The runtime folder only has to hold the sandbox's few small files; a read-only one makes
-  // the engine put them elsewhere.
-  if (runtime.access != FolderAccess::ReadOnly && runtime.freeBytes < kMinimumFreeBytes) {
-    return {Kind::CannotStart, "Shotmark cannot start: the disk that holds " +
-                                   runtime.path.string() +
-                                   " is full. Free some space on it, then start Shotmark again."};
+  // Both only need a little room; read-only ones are not written to (the shader cache turns
+  // itself off, the sandbox puts its files elsewhere).
+  for (const FolderState* folder : {&cache, &runtime}) {
+    if (folder->access != FolderAccess::ReadOnly && folder->freeBytes < kMinimumFreeBytes) {
+      return {Kind::CannotStart, "Shotmark cannot start: the disk that holds " +
+                                     folder->path.string() +
+                                     " is full. Free some space on it, then start Shotmark again."};
+    }
   }
   switch (data.access) {
     case FolderAccess::NotAFolder:

@@ -1,9 +1,10 @@
 // The folders the web engine keeps the page's data in, looked at before the engine starts. The
-// engine aborts without a window when the folder it puts its sandbox's files in (the user's
-// runtime folder, which is the cache folder where no runtime folder is set) has no room, or when
-// something other than a folder stands at the data folder's path; it runs, keeping nothing, when
-// the data folder cannot be written. The first case is told in a dialog before quitting, the
-// second to the page, which then says so instead of each failed save.
+// program crashes without a window when the user's cache folder has no room (the display's
+// OpenGL maps its shader cache there) or the folder the engine puts its sandbox's files in has
+// none (the user's runtime folder, which is the cache folder where no runtime folder is set),
+// and when something other than a folder stands at the data folder's path. It runs, keeping
+// nothing, when only the data folder cannot be written. The first cases are told in a dialog
+// before quitting, the last to the page, which then says so instead of each failed save.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +47,9 @@ struct StorageVerdict {
   std::string sentence;
 };
 
-// `data` is the data folder (probed with create), `runtime` the engine's runtime folder.
-StorageVerdict assessStorage(const FolderState& data, const FolderState& runtime);
+// `data` is the data folder (probed with create), `cache` the user's cache folder and `runtime`
+// the engine's runtime folder (both only looked at).
+StorageVerdict assessStorage(const FolderState& data, const FolderState& cache,
+                             const FolderState& runtime);
 
 }  // namespace shotmark

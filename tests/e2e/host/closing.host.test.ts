@@ -43,7 +43,7 @@ describe('closing and quitting', () => {
       args: ['--automation'],
     });
     expect(await hooked.waitForExit()).toEqual({ code: 1, signal: null });
-    expect(hooked.stderr.join('\n')).toContain('Unknown option --automation');
+    expect(hooked.stderr.join('\n')).toMatch(/Unknown option --(automation|inject-script)/);
     expect(hooked.stdout.filter((line) => line.includes('injected'))).toEqual([]);
   });
 

@@ -59,6 +59,7 @@ void onOpen(GApplication*, GFile** files, int count, const char*, gpointer data)
 }  // namespace
 
 int runApplication(const HostConfig& config, const LaunchOptions& options) {
+  const StorageVerdict storage = gtk::lookAtStorage(options);
   if (!gtk_init_check()) {
     fatal(
         "error while running the application: cannot open a display "
@@ -103,9 +104,9 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
     fatal(std::string("error while running the application: cannot register the application: ") +
           (error != nullptr ? error->message : "unknown error"));
   }
-  // The instance that will run the web engine looks at its folders first; a second launch only
-  // passes its files on.
-  if (!g_application_get_is_remote(app) && !gtk::checkStorageBeforeStart(context))
+  // The instance that will run the web engine acts on what its folders are like; a second
+  // launch only passes its files on.
+  if (!g_application_get_is_remote(app) && !gtk::startWithStorage(context, storage))
     return gtk::kCannotStartStatus;
   closing.watchQuitSignals();
 

@@ -47,8 +47,6 @@ void answerFromBundle(WebKitURISchemeRequest* request, const char* uri) {
 // The file's bytes are read from the disk as the engine takes them, never held whole.
 void answerOpenedFile(WebKitURISchemeRequest* request, OpenedFiles& openedFiles,
                       std::string_view token) {
-  const std::string origin(kAppOrigin);
-  const Headers headers = {{"Access-Control-Allow-Origin", origin}, {"Cache-Control", "no-store"}};
   g_autoptr(GFileInputStream) stream = nullptr;
   gint64 length = -1;
   std::string contentType = "application/octet-stream";
@@ -66,6 +64,10 @@ void answerOpenedFile(WebKitURISchemeRequest* request, OpenedFiles& openedFiles,
     if (mime != nullptr && g_strcmp0(mime, "application/x-zerosize") != 0)
       contentType = mime;
   }
+  // The page reads the type from the headers, which replace what the response says of itself.
+  Headers headers = {{"Access-Control-Allow-Origin", std::string(kAppOrigin)},
+                     {"Cache-Control", "no-store"},
+                     {"Content-Type", stream != nullptr ? contentType : "text/plain"}};
   if (stream == nullptr) {
     static constexpr char kNotFound[] = "no such opened file";
     g_autoptr(GInputStream) body =

@@ -165,21 +165,31 @@ export interface LaunchOptions {
   profile: Profile;
   /** JavaScript injected at document end (test build only). */
   script?: string;
+  /** After the injected script's option: the test build's files come after its options. */
   args?: string[];
+  /** The folder the program starts in (the profile's home by default). */
+  cwd?: string;
+  /** In a process group of its own (its id is the program's pid), to find what it leaves. */
+  detached?: boolean;
 }
 
 /** Starts `binary` as the given user; a script is written next to the profile and injected. */
-export function launchApp(binary: string, { profile, script, args = [] }: LaunchOptions): AppProcess {
-  const argv = [...args];
+export function launchApp(
+  binary: string,
+  { profile, script, args = [], cwd = profile.home, detached = false }: LaunchOptions,
+): AppProcess {
+  const argv: string[] = [];
   if (script !== undefined) {
     const path = join(profile.root, `inject-${Date.now()}-${Math.random().toString(36).slice(2)}.js`);
     writeFileSync(path, script);
     argv.push(`--inject-script=${path}`);
   }
+  argv.push(...args);
   const child = spawn(binary, argv, {
-    cwd: profile.home,
+    cwd,
     env: profile.env,
     stdio: ['ignore', 'pipe', 'pipe'],
+    detached,
   });
   return new AppProcess(child);
 }

@@ -13,15 +13,19 @@ export interface RunningApp {
   loaded: LoadedFacts;
 }
 
-/** `extraScript` is injected after the page channel's bootstrap (test build only). */
+/**
+ * `extraScript` is injected after the page channel's bootstrap (test build only); `args` follow
+ * the test build's own (files to open, --application-id).
+ */
 export async function startApp(
   profile: Profile,
   binary = TEST_BINARY,
   extraScript = '',
+  args: string[] = [],
 ): Promise<RunningApp> {
   const channel = await openPageChannel();
   const script = `${channel.bootstrap}\n${extraScript}`;
-  const app = launchApp(requireFile(binary), { profile, script });
+  const app = launchApp(requireFile(binary), { profile, script, args });
   try {
     const loaded = parseLoaded(await app.waitForMessage((m) => m.startsWith('loaded ')));
     const windowId = await waitForShotmarkWindow(app.pid);
