@@ -33,7 +33,8 @@ async function score(song: RenderedSong, format: 'mp3' | 'ogg'): Promise<Row> {
   const start = performance.now();
   const mixer = new Downmixer(samples.sampleRate, samples.frames);
   mixer.push(samples.channels, samples.frames);
-  const { grid } = findBeats(mixer.finish(), mixer.rate);
+  const mono = mixer.finish();
+  const { grid } = findBeats(mono, mixer.rate, undefined, mixer.highEnergy());
   const ms = performance.now() - start;
   const ours = fMeasure(grid.beats, song.beats);
   const down = fMeasure(grid.downbeats, song.downbeats);

@@ -49,15 +49,17 @@ export class BeatsAssembler {
       const mixer = this.mixer;
       this.mixer = null;
       const mono = mixer.finish();
+      const high = mixer.highEnergy();
       let reported = share;
-      const { grid } = findBeats(mono, mixer.rate, (done) => {
+      const report = (done: number) => {
         const next = RECEIVING_SHARE + (1 - RECEIVING_SHARE) * done;
         // A report for every 2 % is plenty for a progress bar.
         if (next - reported >= 0.02 || done === 1) {
           reported = next;
           this.post({ kind: 'progress', share: next });
         }
-      });
+      };
+      const { grid } = findBeats(mono, mixer.rate, report, high);
       this.post({ kind: 'grid', grid });
     } catch (error) {
       this.mixer = null;

@@ -21,6 +21,15 @@ export class Downmixer {
   private next = 0;
   private out: Float32Array;
   private length = 0;
+  /**
+   * The energy of the song's first difference summed over each kept sample's span: the sound
+   * above the new Nyquist rate (cymbals, hi-hats) that the low-pass takes away, kept as a level.
+   */
+  private air: Float32Array;
+  private airLength = 0;
+  private airCount = 0;
+  private airSum = 0;
+  private lastSample = 0;
 
   constructor(
     readonly sampleRate: number,
@@ -46,6 +55,7 @@ export class Downmixer {
     this.pending = new Float32Array(half);
     this.next = half;
     this.out = new Float32Array(Math.ceil(expectedFrames / f) + 16);
+    this.air = new Float32Array(Math.ceil(expectedFrames / f) + 16);
   }
 
   /** Mixes and filters the next `frames` of the song. */
@@ -60,7 +70,48 @@ export class Downmixer {
     }
     this.pending = mono;
     this.next = half;
+    this.measureAir(mono, kept);
     this.filter(mono.length - half);
+  }
+
+  /** The first difference's energy of `mono` from `from` on, a value per kept sample's span. */
+  private measureAir(mono: Float32Array, from: number): void {
+    const { factor } = this;
+    const need = this.airLength + Math.ceil((mono.length - from) / factor) + 1;
+    if (need > this.air.length) {
+      const grown = new Float32Array(Math.max(this.air.length * 2, need));
+      grown.set(this.air.subarray(0, this.airLength));
+      this.air = grown;
+    }
+    let last = this.lastSample;
+    let sum = this.airSum;
+    let count = this.airCount;
+    for (let i = from; i < mono.length; i += 1) {
+      const sample = mono[i]!;
+      const d = sample - last;
+      last = sample;
+      sum += d * d;
+      count += 1;
+      if (count === factor) {
+        this.air[this.airLength] = sum;
+        this.airLength += 1;
+        sum = 0;
+        count = 0;
+      }
+    }
+    this.lastSample = last;
+    this.airSum = sum;
+    this.airCount = count;
+  }
+
+  /**
+   * The sound above the kept band: the first difference's energy over each kept sample's span,
+   * as many values as `finish` gives samples (read after it).
+   */
+  highEnergy(): Float32Array {
+    const out = new Float32Array(this.length);
+    out.set(this.air.subarray(0, Math.min(this.length, this.airLength)));
+    return out;
   }
 
   /** The whole song at `rate`, once every piece is in. */

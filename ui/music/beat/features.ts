@@ -42,6 +42,7 @@ export function readFeatures(
   mono: Float32Array,
   rate: number,
   progress: (share: number) => void = () => {},
+  high: Float32Array | null = null,
 ): Features {
   const hop = Math.max(1, Math.round(rate / FRAME_RATE));
   const fps = rate / hop;
@@ -130,7 +131,30 @@ export function readFeatures(
     }
     if (t % report === 0) progress(t / frames);
   }
-  return { fps, onset: normalise(onset, fps), low: normalise(low, fps), chroma };
+  const spectral = normalise(onset, fps);
+  if (high !== null) {
+    const air = normalise(levelRises(high, hop, frames, gain * gain), fps);
+    for (let t = 0; t < frames; t += 1) spectral[t]! += HIGH_WEIGHT * air[t]!;
+  }
+  return { fps, onset: spectral, low: normalise(low, fps), chroma };
+}
+
+/** How much the rises of the sound above the kept band add to the onset envelope. */
+const HIGH_WEIGHT = 0.5;
+
+/** The rises of a level's logarithm from frame to frame, `hop` values of `energy` a frame. */
+function levelRises(energy: Float32Array, hop: number, frames: number, gain: number): Float32Array {
+  const out = new Float32Array(frames);
+  let previous = 0;
+  for (let t = 0; t < frames; t += 1) {
+    let sum = 0;
+    const to = Math.min(energy.length, (t + 1) * hop);
+    for (let i = t * hop; i < to; i += 1) sum += energy[i]!;
+    const level = Math.log1p((1000 * gain * sum) / hop);
+    if (t > 0) out[t] = Math.max(0, level - previous);
+    previous = level;
+  }
+  return out;
 }
 
 /**

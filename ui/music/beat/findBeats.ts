@@ -22,11 +22,46 @@ function median(values: number[]): number {
   return sorted[sorted.length >> 1]!;
 }
 
+/**
+ * Tempo families tried besides the one found: a pattern of dotted notes can make a tempo 4/3 or
+ * 3/4 of the true one (or 3/2, 2/3) repeat about as well in the tempogram, though beats at it
+ * fall on weaker onsets. Octaves are left to the tempo path.
+ */
+const FAMILIES = [3 / 4, 4 / 3, 2 / 3, 3 / 2];
+/** How much better another family's beats must land to be chosen over the one found. */
+const FAMILY_MARGIN = 1.1;
+
+/** The mean onset strength at beat frames: how well the beats land on what is played. */
+function fit(onset: Float32Array, frames: readonly number[]): number {
+  let sum = 0;
+  for (const f of frames) {
+    const t = Math.round(f);
+    sum += Math.max(onset[t - 1] ?? 0, onset[t] ?? 0, onset[t + 1] ?? 0);
+  }
+  return sum / Math.max(1, frames.length);
+}
+
+/** The beats of the best tempo family: the one found, or another whose beats land much better. */
+function beatsOfBestFamily(onset: Float32Array, period: Float64Array): number[] {
+  let best = trackBeats(onset, period);
+  let bestFit = fit(onset, best) * FAMILY_MARGIN;
+  for (const ratio of FAMILIES) {
+    const scaled = period.map((p) => p / ratio);
+    const frames = trackBeats(onset, scaled);
+    const score = fit(onset, frames);
+    if (score > bestFit) {
+      best = frames;
+      bestFit = score * FAMILY_MARGIN;
+    }
+  }
+  return best;
+}
+
 export function analyseFeatures(features: Features): Analysis {
   const { fps, onset } = features;
   const path = trackTempo(onset, fps);
   const period = periodAtFrames(path, onset.length);
-  const frames = trackBeats(onset, period);
+  const frames = beatsOfBestFamily(onset, period);
   const evidence = barStartEvidence(features, frames);
   const bars = findBars(evidence);
   const beats = frames.map((f) => f / fps);
@@ -52,13 +87,15 @@ export function analyseFeatures(features: Features): Analysis {
   };
 }
 
-/** The beat grid of `mono` at `rate`; `progress` hears the share done (0..1) now and then. */
+/**
+ * The beat grid of `mono` at `rate` (with `high`, the energy above its band, from the Downmixer); `progress` hears the share done (0..1) now and then. */
 export function findBeats(
   mono: Float32Array,
   rate: number,
   progress: (share: number) => void = () => {},
+  high: Float32Array | null = null,
 ): Analysis {
-  const features = readFeatures(mono, rate, (share) => progress(0.8 * share));
+  const features = readFeatures(mono, rate, (share) => progress(0.8 * share), high);
   progress(0.8);
   const analysis = analyseFeatures(features);
   progress(1);

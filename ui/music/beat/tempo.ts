@@ -13,8 +13,8 @@ const STEP = 1.01;
 const WINDOW_SECONDS = 8;
 const HOP_SECONDS = 1;
 /** The prior: log-normal around this tempo, with this spread in octaves. */
-const PRIOR_BPM = 115;
-const PRIOR_OCTAVES = 0.9;
+const PRIOR_BPM = 130;
+const PRIOR_OCTAVES = 1.0;
 /** Cost of a change of one octave between neighbouring windows, against a salience of 0..1. */
 const CHANGE_COST = 2.5;
 
@@ -34,7 +34,7 @@ export const candidates = (): number[] => {
 };
 
 /** The autocorrelation of each window, normalised so that a perfect repeat at a lag reads 1. */
-function windowedAutocorrelation(
+export function windowedAutocorrelation(
   onset: Float32Array,
   fps: number,
 ): { hop: number; lags: Float64Array[] } {
@@ -103,7 +103,7 @@ function at(acf: Float64Array, lag: number): number {
 }
 
 /** The best of the autocorrelation within a lag or so of `lag` (peaks fall between frames). */
-function peakNear(acf: Float64Array, lag: number): number {
+export function peakNear(acf: Float64Array, lag: number): number {
   const reach = Math.max(1, lag * 0.02);
   let best = -Infinity;
   for (let l = lag - reach; l <= lag + reach; l += 0.5) best = Math.max(best, at(acf, l));
