@@ -66,6 +66,23 @@ describe('exportCurrentNotes', () => {
     expect(current.interactionScore).toBe(loaded.interactionScore);
   });
 
+  it('names the chosen rate and start of the frame-based files', async () => {
+    vi.spyOn(exporter, 'exportNotes').mockResolvedValue();
+    const statuses: string[] = [];
+    for (const format of ['resolve', 'kdenlive'] as const) {
+      let current = loaded;
+      await exportCurrentNotes(loaded, format, (fn) => (current = fn(current)), {
+        rate: '29.97-df',
+        start: '00:00:00:00',
+      });
+      statuses.push(current.statusText);
+    }
+    expect(statuses).toEqual([
+      'Resolve markers export is ready at 29.97 fps DF from 00:00:00:00.',
+      'Kdenlive guides export is ready at 29.97 fps DF from 00:00:00:00.',
+    ]);
+  });
+
   it.each([
     [
       new Error('Text length must not exceed 32767 characters'),

@@ -122,6 +122,27 @@ describe('export, then import into an empty board of the same song', () => {
   });
 
   it.each(Object.keys(FORMATS) as ExportFormat[])(
+    '%s imported into the board it came from adds nothing',
+    async (format) => {
+      const notes = board();
+      const file = await buildExportFile({
+        audioDuration: DURATION,
+        audioFileName: 'song.wav',
+        format,
+        markers: notes,
+        timecode: SETTINGS[0],
+      });
+      const cues = await readNotesBlob(new File([file.data], file.filename), SETTINGS[0]!);
+      const same = stateWith({ loadedAudio: song(DURATION), markers: notes });
+      const after = importNotes(same, file.filename, cues, testEnv());
+      expect(after.markers).toBe(notes);
+      expect(after.statusText).toBe(
+        `No notes imported from ${file.filename}${cues.framing ? ` ${cues.framing}` : ''}: all ${notes.length} were already on the board.`,
+      );
+    },
+  );
+
+  it.each(Object.keys(FORMATS) as ExportFormat[])(
     '%s of an empty board imports nothing',
     async (format) => {
       const after = await roundTrip(format, [], SETTINGS[0]!);

@@ -5,6 +5,7 @@ import { buildAudacityLabels } from './audacityLabels';
 import { buildExportFile } from './exportFile';
 import { buildChapters } from './ffmetadataChapters';
 import { buildKdenliveGuides } from './kdenliveGuides';
+import { buildLrc, lrcTimestamp } from './lrc';
 import { buildResolveEdl, RESOLVE_COLOR_OF_TONE, resolveMarkerName } from './resolveEdl';
 import { selectConfirmedNotes } from './selection';
 import { buildWebVtt } from './webVtt';
@@ -80,6 +81,25 @@ describe('marker files', () => {
     ]);
   });
 
+  it('LRC: the title, then the first line of each note at its time to the hundredth', () => {
+    expect(
+      buildLrc('Night ]Drive\n', [...NOTES, cue('f', 70, { note: '[00:01.00] not a tag' })]),
+    ).toBe(
+      '[ti:Night  Drive ]\n' +
+        '[00:00.00]Intro | wide\tshot\n' +
+        '[00:02.00]a = b; #c \\ d\n' +
+        '[00:02.00]same time\n' +
+        '[01:05.50]\n' +
+        '[01:10.00] [00:01.00] not a tag\n',
+    );
+    expect([4.35, 143.2, 59.999, 3600].map(lrcTimestamp)).toEqual([
+      '00:04.35',
+      '02:23.20',
+      '00:59.99',
+      '60:00.00',
+    ]);
+  });
+
   it('writes each empty form', () => {
     const settings = { rate: '24', start: '01:00:00:00' } as const;
     expect(buildResolveEdl('song', [], settings)).toBe('TITLE: song\nFCM: NON-DROP FRAME\n\n');
@@ -87,6 +107,7 @@ describe('marker files', () => {
     expect(buildWebVtt(DURATION, [])).toBe('WEBVTT\n');
     expect(buildChapters(DURATION, [])).toBe(';FFMETADATA1\n');
     expect(buildKdenliveGuides([], settings)).toBe('[]\n');
+    expect(buildLrc('song', [])).toBe('[ti:song]\n');
   });
 
   it('maps every tone to its own Resolve colour and to the Kdenlive category nearest its colour', () => {

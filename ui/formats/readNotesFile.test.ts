@@ -305,7 +305,7 @@ describe('a malformed file says where it broke', () => {
     ],
     [
       'm.edl',
-      'TITLE: x\nFCM: DROP FRAME\n',
+      'TITLE: x\nFCM: DROP FRAME\n001  001 V C 01:00:00:00 01:00:00:01 01:00:00:00 01:00:00:01\n |M:a\n',
       'Line 2 of m.edl is drop-frame timecode, which needs 29.97 or 59.94 fps (24 fps is chosen).',
     ],
     [

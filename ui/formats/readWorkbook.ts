@@ -17,7 +17,7 @@ export class RowProblem extends Error {
 type Cell = Sheet['data'][number][number];
 
 const TIME_HEADER = /^(?:seconds|secs?|time|timestamp|timecode|start(?: time)?|cue time|in)$/i;
-const NOTE_HEADER = /^(?:notes?|cue notes?|comments?|text|description|lyrics?|shot|idea)$/i;
+const NOTE_HEADER = /^(?:notes?|cue notes?|comments?|text|description|lyrics?)$/i;
 
 /** Seconds from Excel's day count where a time-formatted cell came back as a date. */
 const EXCEL_EPOCH_MS = Date.UTC(1899, 11, 30);

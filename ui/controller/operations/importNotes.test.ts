@@ -81,6 +81,50 @@ describe('importNotes', () => {
     expect(after.statusText).toBe(status);
   });
 
+  it('skips the cues already on the board (same time to the precision, same words) and counts them', () => {
+    const board = stateWith({
+      loadedAudio: song(60),
+      autosaveArmed: true,
+      markers: [cue('a', 1.2345, { note: 'wide\n\nshot' }), cue('b', 2, { note: 'close' })],
+    });
+    const file = {
+      notes: [
+        { time: 1.234, note: 'wide\nshot', tone: 'neutral' as const },
+        { time: 2, note: 'close', tone: 'sky' as const },
+        { time: 2, note: 'closer', tone: 'neutral' as const },
+        { time: 2.002, note: 'close', tone: 'neutral' as const },
+      ],
+      precision: 0.001,
+    };
+    const after = importNotes(board, 'x.srt', file, testEnv());
+    expect(after.markers.map((m) => [m.time, m.note])).toEqual([
+      [1.2345, 'wide\n\nshot'],
+      [2, 'close'],
+      [2, 'closer'],
+      [2.002, 'close'],
+    ]);
+    expect(after.statusText).toBe('Imported 2 notes from x.srt; 2 were already on the board.');
+    const again = importNotes(after, 'x.srt', file, testEnv());
+    expect(again.markers).toBe(after.markers);
+    expect(again.statusText).toBe('No notes imported from x.srt: all 4 were already on the board.');
+  });
+
+  it('names the rate and start of a frame-based file and adds what the reading said', () => {
+    const after = importNotes(
+      stateWith({ loadedAudio: song(60) }),
+      'x.edl',
+      {
+        ...cues([1]),
+        framing: 'at 25 fps from 01:00:00:00',
+        notices: ['x.edl was not UTF-8; it was read as Windows-1252.'],
+      },
+      testEnv(),
+    );
+    expect(after.statusText).toBe(
+      'Imported 1 note from x.edl at 25 fps from 01:00:00:00. x.edl was not UTF-8; it was read as Windows-1252.',
+    );
+  });
+
   it('is one undo step, however many notes came in', () => {
     const store = createShellStore(before);
     const history = new HistoryController(store);

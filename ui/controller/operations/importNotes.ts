@@ -2,6 +2,8 @@ import { formatClock } from '../../lib/clock';
 import { sortByTime } from '../../model/sortByTime';
 import type { Marker } from '../../model/types';
 import type { ImportedCues } from '../../formats/readLines';
+import { carriedNoteText } from '../../formats/carriedText';
+import type { NotesFileKind } from '../../formats/readNotesFile';
 import { sameNoteText } from '../../formats/sameNote';
 import { armIfReady } from '../autosave/autosaveRules';
 import type { OperationEnv } from '../env';
@@ -21,6 +23,8 @@ export interface ImportReading {
   notices?: readonly string[];
   /** For frame-based files: "at 24 fps from 01:00:00:00". */
   framing?: string;
+  /** The kind of file, which decides what of a note's text it carries. */
+  kind?: NotesFileKind;
 }
 
 /** How many cues came in, and how many were left out as outside the song or already there. */
@@ -63,17 +67,24 @@ export function importStatus(
   return `Imported ${notes(imported)} from ${from}${already}.${outsideText}${notices}`;
 }
 
-/** True when the board holds a note at the same time (to the file's precision) with the same text. */
+/**
+ * True when the board holds a note at the same time (to the file's precision) with the same
+ * text: the text this kind of file carries of it, or the same words.
+ */
 function alreadyOnBoard(
   markers: readonly Marker[],
   time: number,
   note: string,
-  precision: number,
+  cues: ImportedCues & ImportReading,
 ): boolean {
   // A hair over the precision, for the rounding of the times' own arithmetic.
-  const slack = precision + 1e-9;
+  const slack = cues.precision + 1e-9;
+  const { kind } = cues;
   return markers.some(
-    (marker) => Math.abs(marker.time - time) <= slack && sameNoteText(marker.note, note),
+    (marker) =>
+      Math.abs(marker.time - time) <= slack &&
+      ((kind !== undefined && carriedNoteText(kind, marker.note) === note) ||
+        sameNoteText(marker.note, note)),
   );
 }
 
@@ -105,7 +116,7 @@ export function importNotes(
       continue;
     }
     const time = Math.min(Math.max(cue.time, 0), audio.duration);
-    if (alreadyOnBoard(state.markers, time, cue.note, cues.precision)) {
+    if (alreadyOnBoard(state.markers, time, cue.note, cues)) {
       alreadyThere += 1;
       continue;
     }
