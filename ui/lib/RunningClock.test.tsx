@@ -18,7 +18,7 @@ function shown(root: HTMLElement): string {
 it('shows the clock as reels turned to its digits, the same reels as the time goes on', () => {
   const root = document.createElement('div');
   act(() => render(<RunningClock text={formatClock(9.7)} />, root));
-  expect(shown(root)).toBe('0:09.69');
+  expect(shown(root)).toBe('0:09.70');
   expect([...root.children].every((glyph) => glyph.getAttribute('aria-hidden') === 'true')).toBe(
     true,
   );

@@ -246,7 +246,7 @@ describe('TopBar', () => {
     const clock = transport.querySelector('.transport__subline .transport__clock')!;
     expect([clock.getAttribute('role'), clock.getAttribute('aria-label')]).toEqual([
       'timer',
-      '0:09.69 / 3:05.25',
+      '0:09.70 / 3:05.25',
     ]);
     // The running time turns reels; the song's length is plain text.
     expect(clock.querySelectorAll('.running-clock__digit')).toHaveLength(5);

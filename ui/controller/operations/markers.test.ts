@@ -143,7 +143,7 @@ describe('confirming and closing the editor', () => {
     expect(s.selectedMarkerId).toBe('a');
     expect(s.editingMarkerId).toBeNull();
     expect(s.interactionScore).toBe(6);
-    expect(s.statusText).toBe('Cue confirmed at 0:09.69.');
+    expect(s.statusText).toBe('Cue confirmed at 0:09.70.');
   });
 
   test.each([
