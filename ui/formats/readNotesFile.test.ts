@@ -104,12 +104,12 @@ describe('times are real times in every format', () => {
     [
       'm.edl',
       'TITLE: x\n001  001 V C 00:59:59:00 00:59:59:01 00:59:59:00 00:59:59:01\n |C:ResolveColorBlue |M:a |D:1\n',
-      'Line 2 of m.edl has record time 00:59:59:00, which is before the timeline start 01:00:00:00; set the start to 00:00:00:00 in More ▸ Timecode start.',
+      'Line 2 of m.edl has record time 00:59:59:00, which is before the timeline start 01:00:00:00; set the start to 00:00:00:00 in More ▸ Start timecode.',
     ],
     [
       'm.edl',
       'TITLE: x\n001  001 V C 01:00:00:00 01:00:00:01 01:00:00:00 01:00:00:01\n* LOC: 00:10:00:00 RED early\n',
-      'Line 3 of m.edl has locator time 00:10:00:00, which is before the timeline start 01:00:00:00; set the start to 00:00:00:00 in More ▸ Timecode start.',
+      'Line 3 of m.edl has locator time 00:10:00:00, which is before the timeline start 01:00:00:00; set the start to 00:00:00:00 in More ▸ Start timecode.',
     ],
     [
       'm.edl',

@@ -77,6 +77,9 @@ function avidLocator(text: string): { timecode: string; tone: Tone; name: string
   return { timecode, tone, name: text.slice(i).trim() };
 }
 
+/** Where the user changes the timeline start: the More menu's item of that name. */
+export const START_SETTING = 'More ▸ Start timecode';
+
 const MARKERS_SENTENCE = 'holds edits but no markers; Shotmark imports markers';
 
 /** The words of a line, split at runs of white space. */
@@ -170,7 +173,7 @@ export function readResolveEdl(text: string, settings: TimecodeSettings): Import
     if (frame < start) {
       throw new LineProblem(
         line,
-        `has ${what} ${timecode}, which is before the timeline start ${settings.start}; set the start to 00:00:00:00 in More ▸ Timecode start`,
+        `has ${what} ${timecode}, which is before the timeline start ${settings.start}; set the start to 00:00:00:00 in ${START_SETTING}`,
       );
     }
     return secondsAtFrame(frame - start, rate);
