@@ -5,8 +5,11 @@ import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
 /**
  * A stored board for the auto-save benches: 40 notes over a song of a given size (a 44.1 kHz
  * stereo 16-bit WAV), written through the page into the app's own IndexedDB the way the app's
- * auto-save has always stored it (one record, "shotmark-db" / "sessions" / "autosave-v1", the
- * song inside). Every build restores that form, so builds can be compared on one seed.
+ * auto-save stored it before the board library (one record, "shotmark-db" / "sessions" /
+ * "autosave-v1", the song inside). Every build opens that form (a build with the library moves
+ * it into the library at its next start, writing the song once under its digest, as the restore
+ * of that form always rewrote it), so builds can be compared on one seed; the saves measured
+ * after that start are the library's (the board's record and card).
  */
 
 export const SEED_NOTE_COUNT = 40;

@@ -50,7 +50,11 @@ function installProbe(): void {
   });
 }
 
-/** Stores an armed draft with a 50 MB WAV directly in the page's database, as an earlier session would have. */
+/**
+ * Stores an armed draft with a song of `audioBytes` directly in the page's database, as an
+ * earlier version would have left it; the next start moves it into the board library, and the
+ * writes measured are the library's.
+ */
 async function seedDraft(page: Page, audioBytes: number): Promise<void> {
   const audioBlob = await wavBlobInPage(page, {
     dataBytes: audioBytes - 44,
@@ -132,8 +136,9 @@ async function measureWrite(
 }
 
 /**
- * The same record written straight through the database, without the page's code: the storage
- * engine's own share of the cost, for comparison.
+ * The same records a save writes (the open board's record and its card, the song stored apart
+ * and not written again) put straight through the database, without the page's code: the
+ * storage engine's own share of the cost, for comparison.
  */
 async function measureRawPut(page: Page): Promise<{ putCall: number; total: number }> {
   return page.evaluate(async () => {
@@ -142,13 +147,24 @@ async function measureRawPut(page: Page): Promise<{ putCall: number; total: numb
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });
-    const read = db.transaction('sessions').objectStore('sessions').get('autosave-v1');
-    const record = await new Promise<unknown>((resolve) => {
-      read.onsuccess = () => resolve(read.result);
-    });
+    const store = db.transaction('sessions').objectStore('sessions');
+    const get = (key: string) =>
+      new Promise<unknown>((resolve, reject) => {
+        const read = store.get(key);
+        read.onsuccess = () => resolve(read.result);
+        read.onerror = () => reject(read.error);
+      });
+    const library = (await get('library-v1')) as { openBoardId: string | null } | undefined;
+    const boardId = library?.openBoardId;
+    if (!boardId) throw new Error('the library names no open board');
+    const record = await get(`board-v1-${boardId}`);
+    const card = await get(`board-card-v1-${boardId}`);
+    if (!record || !card) throw new Error('the open board is not stored');
     const began = performance.now();
     const tx = db.transaction('sessions', 'readwrite');
-    tx.objectStore('sessions').put({ ...(record as object), savedAt: Date.now() }, 'autosave-v1');
+    const writes = tx.objectStore('sessions');
+    writes.put({ ...(record as object), savedAt: Date.now() }, `board-v1-${boardId}`);
+    writes.put(card, `board-card-v1-${boardId}`);
     const putCall = performance.now() - began;
     await new Promise<void>((resolve, reject) => {
       tx.oncomplete = () => resolve();
@@ -210,7 +226,7 @@ test('auto-save of a storyboard with a 5 MB and a 50 MB song', async () => {
     );
     console.log(`median write total: ${median(runs.map((run) => run.total)).toFixed(1)} ms`);
     console.log(
-      `for comparison, a bare database put of the stored draft record: call ${Math.max(...raw.map((r) => r.putCall)).toFixed(1)} ms at most, median commit ${median(raw.map((r) => r.total)).toFixed(1)} ms`,
+      `for comparison, a bare database put of the open board's record and card: call ${Math.max(...raw.map((r) => r.putCall)).toFixed(1)} ms at most, median commit ${median(raw.map((r) => r.total)).toFixed(1)} ms`,
     );
     if (errors > 0) console.log('note: the page showed an error banner during the runs');
   }

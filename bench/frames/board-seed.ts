@@ -2,9 +2,10 @@ import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
 import { WAV_HEADER_FUNCTION } from '../../tests/e2e/support/audio';
 
 /**
- * A page script (an async function body) that stores a board in the app's own IndexedDB
- * ("shotmark-db" / "sessions" / "autosave-v1"), the way auto-save leaves it, so the next start
- * of the app restores it: a 10-minute song (8 kHz mono 16-bit WAV, a quiet 220 Hz tone) and
+ * A page script (an async function body) that stores a board in the app's own IndexedDB as the
+ * draft of earlier versions ("shotmark-db" / "sessions" / "autosave-v1"), which every build
+ * reads: the next start of the app moves it into its board library and opens it, and the starts
+ * after that open it from the library. A 10-minute song (8 kHz mono 16-bit WAV, a quiet 220 Hz tone) and
  * `cueCount` notes spread evenly over it, some collapsed and some moved, as in the Chromium
  * frame bench.
  */

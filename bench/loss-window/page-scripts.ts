@@ -1,7 +1,9 @@
 /**
- * Async function bodies run in the app's page through the injected script channel. They read
- * and plant the stored draft ("shotmark-db" / "sessions" / "autosave-v1") the way auto-save
- * keeps it, read what the page shows, and keep a clock of the page's input events.
+ * Async function bodies run in the app's page through the injected script channel. They plant
+ * a draft as earlier versions stored it ("shotmark-db" / "sessions" / "autosave-v1", which the
+ * next start moves into the board library), read back the board the library opens at start
+ * ("library-v1" names it; its record is "board-v1-{id}", its song "song-v1-{digest}"), read
+ * what the page shows, and keep a clock of the page's input events.
  */
 import { STORE_SNAPSHOT } from '../../tests/e2e/host/support/stored-draft';
 
@@ -80,7 +82,7 @@ export const SEED_DRAFT = (seconds: number): string => `
   ${STORE_SNAPSHOT}
   return { audioBytes: audioBlob.size, fileName };`;
 
-/** The stored draft as read back: its notes, its song's readable bytes and its write time. */
+/** The open board as read back: its notes, its song's readable bytes and its write time. */
 export interface StoredBoard {
   state: 'record' | 'none' | 'error';
   error?: string;
@@ -92,10 +94,10 @@ export interface StoredBoard {
 }
 
 /**
- * Reads the stored draft (and its song's record, for a draft that names one) without creating
- * anything: a missing database is opened with no
- * version and its creation aborted, so the page still creates its own store later. With
- * `withSong`, the stored song's bytes are read too (else its `audioBytes` is its claimed size).
+ * Reads the board the library opens at start, with its song's record, without creating
+ * anything: a missing database is opened with no version and its creation aborted, so the page
+ * still creates its own store later. With `withSong`, the stored song's bytes are read too
+ * (else its `audioBytes` is its claimed size).
  */
 export const READ_STORED = (withSong: boolean): string => `
   try {
@@ -118,10 +120,14 @@ export const READ_STORED = (withSong: boolean): string => `
           request.onsuccess = () => resolve(request.result);
           request.onerror = () => reject(request.error);
         });
-      record = await read('autosave-v1');
-      // A draft that names its song keeps the song in a record of its own.
+      const library = await read('library-v1');
+      if (!library || typeof library.openBoardId !== 'string') {
+        return { state: 'none', error: 'no open board in the library' };
+      }
+      record = await read('board-v1-' + library.openBoardId);
+      // A board names its song, which is stored once under the digest of its bytes.
       if (record && typeof record.audioId === 'string') {
-        const song = await read('autosave-v1-audio-' + record.audioId);
+        const song = await read('song-v1-' + record.audioId);
         record = { ...record, audioBlob: song && song.audioBlob };
       }
     } finally {

@@ -5,8 +5,10 @@ import { CUES_DRAWN } from '../../tests/e2e/support/workArea';
 /**
  * A stored board the way a user's auto-save leaves it after real work: a 5-minute song
  * (44.1 kHz stereo 16-bit WAV, 53 MB) and 60 notes, in the default theme. Planted through the page
- * channel into the app's own IndexedDB ("shotmark-db" / "sessions" / "autosave-v1"), so the next
- * start of the app restores it like the user's own draft.
+ * channel into the app's own IndexedDB as the draft of earlier versions ("shotmark-db" /
+ * "sessions" / "autosave-v1"), so the next start of the app opens it like the user's own draft.
+ * A build with the board library moves it into the library at that start; the start bench makes
+ * that start before it measures, so the starts it measures open the board from the library.
  */
 
 export const SONG_SECONDS = 300;
