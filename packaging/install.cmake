@@ -55,6 +55,10 @@ install(FILES "${packaging_dir}/${SHOTMARK_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${generated_dir}/${SHOTMARK_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+# The board file's MIME type (*.shotmark); shared-mime-info's trigger adds it to the database,
+# and desktop-file-utils' the entry's MimeType= to the list of applications for each type.
+install(FILES "${packaging_dir}/${SHOTMARK_APP_ID}.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
 
 # hicolor icons named after the identifier: the size folder, then the file from icons/.
 foreach(icon IN ITEMS "32x32=32x32.png" "128x128=128x128.png" "256x256=128x128@2x.png"

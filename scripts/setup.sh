@@ -24,8 +24,10 @@ APT_PACKAGES=(
   # Real readers the export tests open their files with.
   chromium ffmpeg libreoffice-calc-nogui nodejs npm
   # The Debian package: CPack finds the binary's libraries with file + dpkg-shlibdeps (dpkg-dev);
-  # its tests check it with Debian's validators and ask GTK (gir1.2-gtk-4.0) for its icon.
+  # its tests check it with Debian's validators and ask GTK (gir1.2-gtk-4.0) for its icon, and
+  # open a board file the desktop's way (xdg-mime, gio, the shared MIME database).
   file dpkg-dev lintian desktop-file-utils appstream gir1.2-gtk-4.0
+  xdg-utils libglib2.0-bin shared-mime-info
 )
 
 # One dpkg-query for all of them: a ready machine is checked in a blink.

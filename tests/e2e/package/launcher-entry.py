@@ -39,6 +39,7 @@ if info is not None:
         startupWmClass=info.get_startup_wm_class(),
         iconName=names[0] if names else None,  # GIO adds a -symbolic fallback after it
         themeHasIcon=bool(names) and theme.has_icon(names[0]),
+        mimeTypes=list(info.get_supported_types() or []),
         iconFiles=files,
     )
 print(json.dumps(result))

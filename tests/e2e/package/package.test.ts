@@ -1,4 +1,6 @@
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { existsSync, mkdtempSync, readFileSync, readlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -44,6 +46,7 @@ const PROJECT_VERSION = /^project\(shotmark VERSION ([0-9.]+)/m.exec(
 
 const DESKTOP_FILE = `/usr/share/applications/${APP_ID}.desktop`;
 const METAINFO_FILE = `/usr/share/metainfo/${APP_ID}.metainfo.xml`;
+const MIME_FILE = `/usr/share/mime/packages/${APP_ID}.xml`;
 const ICON_SIZES = [32, 128, 256, 512];
 
 /** Every file the package installs. */
@@ -56,12 +59,14 @@ const PACKAGE_FILES = [
   `/usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg`,
   '/usr/share/man/man1/shotmark.1.gz',
   METAINFO_FILE,
+  MIME_FILE,
 ].sort();
 
 /**
  * The folders compared before installing and after purging; every path of the package lies
  * under one of them. The indexes that dpkg triggers rebuild for every package (icon-theme.cache,
- * mimeinfo.cache) belong to no package and are left out.
+ * mimeinfo.cache, the MIME database's mime.cache) belong to no package and are left out; the
+ * database's other files are rebuilt to what they were.
  */
 const SYSTEM_ROOTS = [
   '/usr/bin',
@@ -70,6 +75,7 @@ const SYSTEM_ROOTS = [
   '/usr/share/icons/hicolor',
   '/usr/share/man/man1',
   '/usr/share/metainfo',
+  '/usr/share/mime',
 ];
 const systemSnapshot = (): string[] =>
   snapshot(SYSTEM_ROOTS, { hash: false, skip: (path) => path.endsWith('.cache') });
@@ -237,7 +243,44 @@ describe.sequential('the Debian package', () => {
           `/usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png`,
         ]),
       ),
+      // Board files and the songs the web engine decodes.
+      mimeTypes: expect.arrayContaining([
+        'application/x-shotmark',
+        'audio/x-wav',
+        'audio/mpeg',
+        'audio/x-vorbis+ogg',
+        'audio/x-opus+ogg',
+        'audio/flac',
+        'audio/mp4',
+        'audio/aac',
+        'audio/webm',
+      ]),
     });
+  });
+
+  it('makes *.shotmark a board file: xdg-mime names its type, and gio open starts Shotmark with it', async () => {
+    const board = join(scratch, 'x.shotmark');
+    await output('/usr/bin/python3', [
+      '-c',
+      'import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], "w") as z: z.writestr("board.json", "{}")',
+      board,
+    ]);
+    // In a desktop session: without one, xdg-mime asks `file`, which sees only the zip.
+    const session = { ...process.env, XDG_CURRENT_DESKTOP: 'GNOME' };
+    const type = await command('xdg-mime', ['query', 'filetype', board], { env: session });
+    expect(type.stdout.trim()).toBe('application/x-shotmark');
+
+    const user = makeProfile('package-open');
+    // The app gio starts keeps gio's output open, so only gio's own exit is awaited.
+    const gio = spawn('gio', ['open', board], { env: user.env, stdio: 'ignore' });
+    const [code] = (await once(gio, 'exit')) as [number | null];
+    expect(code).toBe(0);
+    const windowId = await waitForShotmarkWindow();
+    const pid = Number((await x11Tool('xdotool', ['getwindowpid', windowId])).trim());
+    expect(readlinkSync(`/proc/${pid}/exe`)).toBe('/usr/bin/shotmark');
+    expect(readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')).toContain(board);
+    await pressKeys(windowId, 'ctrl+q');
+    await expect.poll(() => existsSync(`/proc/${pid}`), { timeout: 15_000 }).toBe(false);
   });
 
   it('starts from /usr/bin/shotmark with a stored board, its window matched to the entry', async () => {
