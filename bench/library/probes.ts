@@ -107,6 +107,8 @@ export function installStartProbe(rows: number): void {
   };
   const observer = new MutationObserver(check);
   observer.observe(document, { childList: true, subtree: true });
+  // Injected after the page's own scripts (as the desktop app's test build may), it looks at once.
+  check();
 }
 
 /**
