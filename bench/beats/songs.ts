@@ -543,7 +543,7 @@ export function buildSet(): Song[] {
         w.row(s, 'xxxxxx', 3, HAT, 45);
         w.note(s, 1.5, 0, chord.root - 12, 90);
         w.note(s + 5 / 3, 1 / 3, 0, chord.root - 5, 75);
-        if (bar % 2 === 0) w.chord(s, 4, 2, chord, 0, 45);
+        w.chord(s, 2, 2, chord, 0, 45);
       },
     }),
   );

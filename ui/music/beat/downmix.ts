@@ -11,6 +11,39 @@ export function decimationFactor(sampleRate: number): number {
   return Math.max(1, Math.round(sampleRate / TARGET_RATE));
 }
 
+/** A windowed-sinc low-pass for keeping one sample in `factor`: 6·factor + 1 taps summing to 1. */
+export function lowPassTaps(factor: number): Float64Array {
+  const half = factor === 1 ? 0 : 3 * factor;
+  const taps = new Float64Array(2 * half + 1);
+  const cutoff = 0.45 / factor;
+  let sum = 0;
+  for (let i = -half; i <= half; i += 1) {
+    const x = 2 * cutoff * i;
+    const sinc = i === 0 ? 1 : Math.sin(Math.PI * x) / (Math.PI * x);
+    const window = 0.5 + 0.5 * Math.cos((Math.PI * i) / (half + 1));
+    taps[i + half] = sinc * window;
+    sum += taps[i + half]!;
+  }
+  for (let i = 0; i < taps.length; i += 1) taps[i]! /= sum;
+  return taps;
+}
+
+/** One sample in `factor` of `signal`, low-passed first; the samples outside it count as silence. */
+export function decimate(signal: Float32Array, factor: number): Float32Array {
+  const taps = lowPassTaps(factor);
+  const half = (taps.length - 1) >> 1;
+  const out = new Float32Array(Math.ceil(signal.length / factor));
+  for (let o = 0; o < out.length; o += 1) {
+    const centre = o * factor;
+    let acc = 0;
+    const from = Math.max(0, half - centre);
+    const to = Math.min(taps.length, signal.length - centre + half);
+    for (let k = from; k < to; k += 1) acc += taps[k]! * signal[centre - half + k]!;
+    out[o] = acc;
+  }
+  return out;
+}
+
 export class Downmixer {
   readonly factor: number;
   readonly rate: number;
@@ -38,19 +71,8 @@ export class Downmixer {
     this.factor = decimationFactor(sampleRate);
     this.rate = sampleRate / this.factor;
     const f = this.factor;
-    const half = f === 1 ? 0 : 3 * f;
-    this.taps = new Float64Array(2 * half + 1);
-    const cutoff = 0.45 / f;
-    let sum = 0;
-    for (let i = -half; i <= half; i += 1) {
-      const x = 2 * cutoff * i;
-      const sinc = i === 0 ? 1 : Math.sin(Math.PI * x) / (Math.PI * x);
-      const window = 0.5 + 0.5 * Math.cos((Math.PI * i) / (half + 1));
-      const tap = sinc * window;
-      this.taps[i + half] = tap;
-      sum += tap;
-    }
-    for (let i = 0; i < this.taps.length; i += 1) this.taps[i]! /= sum;
+    this.taps = lowPassTaps(f);
+    const half = (this.taps.length - 1) >> 1;
     // The history before the song's first sample is silence.
     this.pending = new Float32Array(half);
     this.next = half;

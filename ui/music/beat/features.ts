@@ -2,6 +2,7 @@
 // starts in each frame of about 10 ms), the same for the low end alone (kick and bass, the
 // accents of a bar's first beat), and a chroma vector (the energy of each of the twelve pitch
 // classes) every four frames, for the harmony's changes at bar lines.
+import { decimate } from './downmix';
 import { RealFft } from './fft';
 
 /** Frames per second the envelopes aim at. */
@@ -20,6 +21,8 @@ export interface Features {
   low: Float32Array;
   /** 12 values for every CHROMA_STEP frames, each vector of unit length (or zero). */
   chroma: Float32Array;
+  /** The same for the bass register (40–260 Hz), where a bar's root note usually sounds. */
+  bassChroma: Float32Array;
 }
 
 function hann(size: number): Float64Array {
@@ -131,12 +134,72 @@ export function readFeatures(
     }
     if (t % report === 0) progress(t / frames);
   }
+  const bassChroma = readBassChroma(mono, rate, hop, chromaCount);
   const spectral = normalise(onset, fps);
   if (high !== null) {
     const air = normalise(levelRises(high, hop, frames, gain * gain), fps);
     for (let t = 0; t < frames; t += 1) spectral[t]! += HIGH_WEIGHT * air[t]!;
   }
-  return { fps, onset: spectral, low: normalise(low, fps), chroma };
+  return {
+    fps,
+    onset: spectral,
+    low: normalise(low, fps),
+    chroma,
+    bassChroma,
+  };
+}
+
+/** Divides the rate again for the bass register: 11 kHz to about 1.4 kHz. */
+const BASS_FACTOR = 8;
+
+function unitLength(vector: Float32Array): void {
+  let norm = 0;
+  for (let i = 0; i < vector.length; i += 1) norm += vector[i]! * vector[i]!;
+  norm = Math.sqrt(norm);
+  if (norm > 0) for (let i = 0; i < vector.length; i += 1) vector[i]! /= norm;
+}
+
+/**
+ * Chroma of the bass register, from the song brought down to about 1.4 kHz, in windows of about
+ * 370 ms (a bin every 2.7 Hz, fine enough to part the semitones of a bass line), one every
+ * CHROMA_STEP frames.
+ */
+function readBassChroma(
+  mono: Float32Array,
+  rate: number,
+  hop: number,
+  count: number,
+): Float32Array {
+  const low = decimate(mono, BASS_FACTOR);
+  const lowRate = rate / BASS_FACTOR;
+  const size = powerOfTwoAtLeast(lowRate * 0.35);
+  const fft = new RealFft(size);
+  const window = hann(size);
+  const frame = new Float64Array(size);
+  const bins = new Float64Array(size / 2 + 1);
+  const pitchClass = new Int8Array(size / 2 + 1).fill(-1);
+  for (let k = 1; k < pitchClass.length; k += 1) {
+    const hz = (k * lowRate) / size;
+    if (hz < 40 || hz > 260) continue;
+    pitchClass[k] = ((Math.round(69 + 12 * Math.log2(hz / 440)) % 12) + 12) % 12;
+  }
+  const out = new Float32Array(count * 12);
+  const step = (hop * CHROMA_STEP) / BASS_FACTOR;
+  for (let c = 0; c < count; c += 1) {
+    const from = Math.round(c * step) - size / 2;
+    for (let i = 0; i < size; i += 1) {
+      const at = from + i;
+      frame[i] = at >= 0 && at < low.length ? low[at]! * window[i]! : 0;
+    }
+    fft.magnitudes(frame, bins);
+    const vector = out.subarray(c * 12, c * 12 + 12);
+    for (let k = 1; k < bins.length; k += 1) {
+      const pc = pitchClass[k]!;
+      if (pc >= 0) vector[pc]! += bins[k]!;
+    }
+    unitLength(vector);
+  }
+  return out;
 }
 
 /** How much the rises of the sound above the kept band add to the onset envelope. */

@@ -3,7 +3,7 @@
 // has a steady beat at all.
 import type { BeatGrid } from './beatGrid';
 import { readFeatures, type Features } from './features';
-import { barStartEvidence, findBars } from './meter';
+import { findBars } from './meter';
 import { periodAtFrames, trackTempo } from './tempo';
 import { trackBeats } from './track';
 
@@ -57,13 +57,33 @@ function beatsOfBestFamily(onset: Float32Array, period: Float64Array): number[] 
   return best;
 }
 
+/**
+ * Whether the beats divide in three (6/8, 12/8, swing) or in two: where the onsets between
+ * beats fall, at the thirds of each gap or at its half.
+ */
+export function beatDivision(onset: Float32Array, frames: readonly number[]): 2 | 3 {
+  let halves = 0;
+  let thirds = 0;
+  const at = (t: number) => {
+    const i = Math.round(t);
+    return Math.max(onset[i - 1] ?? 0, onset[i] ?? 0, onset[i + 1] ?? 0);
+  };
+  for (let i = 0; i + 1 < frames.length; i += 1) {
+    const a = frames[i]!;
+    const gap = frames[i + 1]! - a;
+    halves += at(a + gap / 2);
+    thirds += Math.max(at(a + gap / 3), at(a + (2 * gap) / 3));
+  }
+  return thirds > halves ? 3 : 2;
+}
+
 export function analyseFeatures(features: Features): Analysis {
   const { fps, onset } = features;
   const path = trackTempo(onset, fps);
   const period = periodAtFrames(path, onset.length);
   const frames = beatsOfBestFamily(onset, period);
-  const evidence = barStartEvidence(features, frames);
-  const bars = findBars(evidence);
+  const division = beatDivision(onset, frames);
+  const bars = findBars(features, frames, division === 3);
   const beats = frames.map((f) => f / fps);
   const downbeats = beats.filter(
     (_, i) => i >= bars.phase && (i - bars.phase) % bars.beatsPerBar === 0,
@@ -79,6 +99,7 @@ export function analyseFeatures(features: Features): Analysis {
       beats,
       downbeats,
       beatsPerBar: bars.beatsPerBar,
+      beatDivision: division,
       tempo,
       tempoRange: [pick(0.05), pick(0.95)],
       steady,

@@ -1,17 +1,24 @@
-// Bars: which beats start them, and how many beats a bar holds. Each beat is scored by what
-// marks a bar's first beat in most music: the harmony changes there (the beat-synchronous chroma
-// before and after it differ), and the low end (kick, bass) hits it. The meter and phase chosen
-// are those whose first beats stand out most from the others.
+// Bars: which beats start them, and how many beats a bar holds. In most music the harmony
+// changes at bar lines, so for a meter of M beats the chroma of the M beats after a bar line
+// differs from that of the M beats before it more than it does across any other beat; and the
+// low end (kick, bass) tends to hit a bar's first beat. The meter and phase chosen are those
+// whose bar lines stand out most from the other beats.
 import { CHROMA_STEP, type Features } from './features';
 
-/** Meters tried, with the weight each gets before the evidence: four beats a bar is the most common. */
-const METERS: readonly (readonly [number, number])[] = [
-  [4, 1],
-  [3, 0.9],
-  [2, 0.75],
-  [5, 0.8],
-  [7, 0.6],
+/**
+ * Meters tried, with the weight each gets before the evidence: four beats a bar is the most
+ * common, but where beats divide in three two a bar (6/8) is more common than four (12/8).
+ */
+const METERS: readonly (readonly [number, number, number])[] = [
+  // [beats a bar, weight when beats divide in two, weight when they divide in three]
+  [4, 1, 0.8],
+  [3, 0.9, 0.8],
+  [2, 0.8, 1],
+  [5, 0.75, 0.75],
+  [7, 0.6, 0.6],
 ];
+/** How much the low end's accent counts beside the harmony's change. */
+const LOW_WEIGHT = 0.3;
 
 export interface Bars {
   beatsPerBar: number;
@@ -19,28 +26,69 @@ export interface Bars {
   phase: number;
 }
 
+/** Values less their mean over the entries that are numbers, over their spread; NaN stays NaN. */
 function zScores(values: Float64Array): Float64Array {
-  const n = values.length;
   let mean = 0;
-  for (const v of values) mean += v;
+  let n = 0;
+  for (const v of values) {
+    if (Number.isNaN(v)) continue;
+    mean += v;
+    n += 1;
+  }
   mean /= Math.max(1, n);
   let variance = 0;
-  for (const v of values) variance += (v - mean) * (v - mean);
+  for (const v of values) if (!Number.isNaN(v)) variance += (v - mean) * (v - mean);
   const std = Math.sqrt(variance / Math.max(1, n)) || 1;
   return values.map((v) => (v - mean) / std);
 }
 
-/** The mean chroma of frames [from, to), normalised. */
-function meanChroma(chroma: Float32Array, from: number, to: number, out: Float64Array): void {
-  out.fill(0);
+/** How much the bass line's change at a beat counts beside the upper register's. */
+const BASS_WEIGHT = 0.5;
+const DIMENSIONS = 12;
+
+/** The summed chroma of each beat's span [beat, next beat). */
+function beatChroma(chroma: Float32Array, beats: readonly number[]): Float64Array[] {
   const count = chroma.length / 12;
-  const a = Math.max(0, Math.floor(from / CHROMA_STEP));
-  const b = Math.min(count, Math.max(a + 1, Math.floor(to / CHROMA_STEP)));
-  for (let c = a; c < b; c += 1) for (let i = 0; i < 12; i += 1) out[i]! += chroma[c * 12 + i]!;
-  let norm = 0;
-  for (let i = 0; i < 12; i += 1) norm += out[i]! * out[i]!;
-  norm = Math.sqrt(norm);
-  if (norm > 0) for (let i = 0; i < 12; i += 1) out[i]! /= norm;
+  return beats.map((b, i) => {
+    const next = beats[i + 1] ?? b + (b - (beats[i - 1] ?? b - 1));
+    const out = new Float64Array(DIMENSIONS);
+    const from = Math.max(0, Math.round(b / CHROMA_STEP));
+    const to = Math.min(count, Math.max(from + 1, Math.round(next / CHROMA_STEP)));
+    for (let c = from; c < to; c += 1) {
+      for (let k = 0; k < 12; k += 1) out[k]! += chroma[c * 12 + k]!;
+    }
+    return out;
+  });
+}
+
+/** 1 − cosine between the chroma of beats [i − span, i) and [i, i + span); NaN near the ends. */
+function harmonicChange(perBeat: readonly Float64Array[], span: number): Float64Array {
+  const n = perBeat.length;
+  const out = new Float64Array(n).fill(Number.NaN);
+  const before = new Float64Array(DIMENSIONS);
+  const after = new Float64Array(DIMENSIONS);
+  for (let i = span; i + span <= n; i += 1) {
+    before.fill(0);
+    after.fill(0);
+    for (let j = 0; j < span; j += 1) {
+      const a = perBeat[i - span + j]!;
+      const b = perBeat[i + j]!;
+      for (let k = 0; k < DIMENSIONS; k += 1) {
+        before[k]! += a[k]!;
+        after[k]! += b[k]!;
+      }
+    }
+    let dot = 0;
+    let na = 0;
+    let nb = 0;
+    for (let k = 0; k < DIMENSIONS; k += 1) {
+      dot += before[k]! * after[k]!;
+      na += before[k]! * before[k]!;
+      nb += after[k]! * after[k]!;
+    }
+    out[i] = na > 0 && nb > 0 ? 1 - dot / Math.sqrt(na * nb) : 0;
+  }
+  return out;
 }
 
 function peak(envelope: Float32Array, frame: number): number {
@@ -50,55 +98,84 @@ function peak(envelope: Float32Array, frame: number): number {
   return best;
 }
 
-/** How much each beat looks like the start of a bar. */
-export function barStartEvidence(features: Features, beats: readonly number[]): Float64Array {
-  const n = beats.length;
-  const change = new Float64Array(n);
-  const low = new Float64Array(n);
-  const before = new Float64Array(12);
-  const after = new Float64Array(12);
-  for (let i = 0; i < n; i += 1) {
-    const b = beats[i]!;
-    const prev = beats[i - 1] ?? b - (beats[i + 1] ?? b + 1) + b;
-    const next = beats[i + 1] ?? b + (b - prev);
-    meanChroma(features.chroma, prev, b, before);
-    meanChroma(features.chroma, b, next, after);
-    let dot = 0;
-    for (let k = 0; k < 12; k += 1) dot += before[k]! * after[k]!;
-    change[i] = 1 - dot;
-    low[i] = peak(features.low, b);
-  }
-  const zc = zScores(change);
-  const zl = zScores(low);
-  return zc.map((v, i) => v + 0.5 * zl[i]!);
+export interface BarCues {
+  upperBeat: Float64Array;
+  upperBar: Float64Array;
+  bassBeat: Float64Array;
+  bassBar: Float64Array;
+  low: Float64Array;
 }
 
-export function findBars(evidence: Float64Array): Bars {
+/** Each cue to a bar line at every beat, as z-scores, for a meter of `meter` beats. */
+export function barCues(features: Features, beats: readonly number[], meter: number): BarCues {
+  const upper = beatChroma(features.chroma, beats);
+  const bass = beatChroma(features.bassChroma, beats);
+  return {
+    upperBeat: zScores(harmonicChange(upper, 1)),
+    upperBar: zScores(harmonicChange(upper, meter)),
+    bassBeat: zScores(harmonicChange(bass, 1)),
+    bassBar: zScores(harmonicChange(bass, meter)),
+    low: zScores(Float64Array.from(beats, (b) => peak(features.low, b))),
+  };
+}
+
+/** The contrast of every phase of `meter`: mean evidence at its bar lines less that elsewhere. */
+export function contrasts(evidence: Float64Array, meter: number): number[] {
+  const on = new Float64Array(meter);
+  const count = new Float64Array(meter);
+  let total = 0;
+  let totalCount = 0;
+  evidence.forEach((v, i) => {
+    if (Number.isNaN(v)) return;
+    on[i % meter]! += v;
+    count[i % meter]! += 1;
+    total += v;
+    totalCount += 1;
+  });
+  return Array.from(on, (sum, phase) => {
+    const c = count[phase]!;
+    const rest = totalCount - c;
+    if (c === 0 || rest === 0) return -Infinity;
+    return sum / c - (total - sum) / rest;
+  });
+}
+
+/** The meter and bar phase that fit the beats' harmony and accents best. */
+export function findBars(features: Features, beats: readonly number[], triple = false): Bars {
   let best: Bars = { beatsPerBar: 4, phase: 0 };
   let bestScore = -Infinity;
-  for (const [meter, weight] of METERS) {
-    if (evidence.length < meter * 2) continue;
-    for (let phase = 0; phase < meter; phase += 1) {
-      let on = 0;
-      let onCount = 0;
-      let off = 0;
-      let offCount = 0;
-      for (let i = 0; i < evidence.length; i += 1) {
-        if ((i - phase) % meter === 0) {
-          on += evidence[i]!;
-          onCount += 1;
-        } else {
-          off += evidence[i]!;
-          offCount += 1;
-        }
-      }
-      const contrast = on / Math.max(1, onCount) - off / Math.max(1, offCount);
+  for (const [meter, duple, compound] of METERS) {
+    const weight = triple ? compound : duple;
+    if (beats.length < meter * 4) continue;
+    const cues = barCues(features, beats, meter);
+    const evidence = cues.upperBar.map(
+      (v, i) =>
+        v + cues.upperBeat[i]! + BASS_WEIGHT * cues.bassBeat[i]! + LOW_WEIGHT * cues.low[i]!,
+    );
+    console.log(
+      'M',
+      meter,
+      contrasts(evidence, meter)
+        .map((v) => v.toFixed(2))
+        .join(','),
+      Object.entries(cues)
+        .map(
+          ([k, v]) =>
+            k +
+            ':' +
+            contrasts(v as Float64Array, meter)
+              .map((x) => x.toFixed(2))
+              .join(','),
+        )
+        .join(' '),
+    );
+    contrasts(evidence, meter).forEach((contrast, phase) => {
       const score = contrast * weight;
       if (score > bestScore) {
         bestScore = score;
         best = { beatsPerBar: meter, phase };
       }
-    }
+    });
   }
   return best;
 }

@@ -177,6 +177,7 @@ export function trackTempo(onset: Float32Array, fps: number): TempoPath {
   }
   const out = new Float64Array(windows);
   const clarity = new Float64Array(windows);
+
   for (let w = 0; w < windows; w += 1) {
     out[w] = periods[chosen[w]!]!;
     clarity[w] = Math.max(0, peakNear(lags[w]!, out[w]!));
