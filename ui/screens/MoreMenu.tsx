@@ -11,6 +11,7 @@ const MARKER_ITEMS: readonly { format: MarkerFormat; label: string; hint: string
   { format: 'vtt', label: 'WebVTT', hint: '.vtt' },
   { format: 'chapters', label: 'Chapters (ffmpeg metadata)', hint: '.txt' },
   { format: 'kdenlive', label: 'Kdenlive guides', hint: '.json' },
+  { format: 'lrc', label: 'Lyrics (LRC)', hint: '.lrc' },
 ];
 
 type Submenu = 'rate' | 'start';

@@ -55,10 +55,10 @@ describe('export buttons', () => {
     await openSeeded();
     const file = await exportWith('CapCut');
     expect(file.name).toBe('Night Drive.final-shotmark-capcut.srt');
-    // Milliseconds are truncated: 12.5 - 0.05 s prints as 12,449.
+    // Times are rounded to the microsecond before their milliseconds are cut: 12,450.
     expect(file.bytes.toString('utf8')).toBe(
       '1\n00:00:02,000 --> 00:00:02,600\nwide --> city 🎬\n\n' +
-        '2\n00:00:02,000 --> 00:00:12,449\nScene cue 2\n\n' +
+        '2\n00:00:02,000 --> 00:00:12,450\nScene cue 2\n\n' +
         '3\n00:00:12,500 --> 00:00:20,000\nclose-up on hands\nslow push\n\n',
     );
     await expect.poll(() => statusText().textContent()).toBe('CapCut subtitle export is ready.');

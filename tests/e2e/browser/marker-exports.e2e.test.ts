@@ -61,7 +61,7 @@ describe('the More menu', () => {
     await expect.poll(focusedText).toBe('Paste lyrics…M places each line');
     await page.keyboard.press('Home');
     await expect.poll(focusedText).toBe('Save board as….shotmark');
-    for (let i = 0; i < 7; i += 1) await page.keyboard.press('ArrowDown');
+    for (let i = 0; i < 8; i += 1) await page.keyboard.press('ArrowDown');
     await expect.poll(focusedText).toBe('Frame rate24 fps');
 
     // Right enters the submenu on the current choice; Enter picks one and comes back.
@@ -110,19 +110,19 @@ describe('marker exports', () => {
     [
       'Resolve markers (EDL)',
       'Night Drive.final-shotmark-resolve.edl',
-      'Resolve markers',
+      'Resolve markers export is ready at 24 fps from 01:00:00:00.',
       'TITLE: Night Drive.final\nFCM: NON-DROP FRAME\n\n' +
         '001  001      V     C        01:00:00:00 01:00:00:01 01:00:00:00 01:00:00:01\n' +
         ' |C:ResolveColorCyan |M:wide = city; 🎬 |D:1\n\n' +
         '002  001      V     C        01:00:12:12 01:00:12:13 01:00:12:12 01:00:12:13\n' +
-        ' |C:ResolveColorPurple |M:close-up   hands |D:1\n\n' +
+        ' |C:ResolveColorPurple |M:close-up   hands · slow push |D:1\n\n' +
         '003  001      V     C        01:00:20:00 01:00:20:01 01:00:20:00 01:00:20:01\n' +
         ' |C:ResolveColorBlue |M:end card |D:1\n\n',
     ],
     [
       'Audacity labels',
       'Night Drive.final-shotmark-labels.txt',
-      'Audacity labels',
+      'Audacity labels export is ready.',
       '0.000000\t0.000000\twide = city; 🎬\n' +
         '12.500000\t12.500000\tclose-up | hands   slow push\n' +
         '20.000000\t20.000000\tend card\n',
@@ -130,16 +130,16 @@ describe('marker exports', () => {
     [
       'WebVTT',
       'Night Drive.final-shotmark.vtt',
-      'WebVTT',
-      // The SRT export's times: milliseconds truncated, so 20 - 0.05 s prints as 19.949.
-      'WEBVTT\n\n00:00:00.000 --> 00:00:12.449\nwide = city; 🎬\n\n' +
-        '00:00:12.500 --> 00:00:19.949\nclose-up | hands\nslow push\n\n' +
+      'WebVTT export is ready.',
+      // Cues end 50 ms before the next; times are rounded to the microsecond first (12.45 s).
+      'WEBVTT\n\n00:00:00.000 --> 00:00:12.450\nwide = city; 🎬\n\n' +
+        '00:00:12.500 --> 00:00:19.950\nclose-up | hands\nslow push\n\n' +
         '00:00:20.000 --> 00:00:20.600\nend\tcard\n',
     ],
     [
       'Chapters (ffmpeg metadata)',
       'Night Drive.final-shotmark-chapters.txt',
-      'Chapters',
+      'Chapters export is ready.',
       ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=12450\ntitle=wide \\= city\\; 🎬\n' +
         '[CHAPTER]\nTIMEBASE=1/1000\nSTART=12500\nEND=19950\ntitle=close-up | hands \\\n slow push\n' +
         '[CHAPTER]\nTIMEBASE=1/1000\nSTART=20000\nEND=20600\ntitle=end\tcard\n',
@@ -147,11 +147,11 @@ describe('marker exports', () => {
     [
       'Kdenlive guides',
       'Night Drive.final-shotmark-guides.json',
-      'Kdenlive guides',
+      'Kdenlive guides export is ready at 24 fps from 00:00:00:00.',
       JSON.stringify(
         [
           { comment: 'wide = city; 🎬', pos: 0, type: 1 },
-          { comment: 'close-up | hands \n slow push', pos: 300, type: 5 },
+          { comment: 'close-up | hands · slow push', pos: 300, type: 0 },
           { comment: 'end\tcard', pos: 480, type: 0 },
         ],
         null,
@@ -163,7 +163,7 @@ describe('marker exports', () => {
     const file = await exportFromMenu(label);
     expect(file.name).toBe(name);
     expect(file.text).toBe(content);
-    await expect.poll(() => statusText().textContent()).toBe(`${status} export is ready.`);
+    await expect.poll(() => statusText().textContent()).toBe(status);
     await expect.poll(() => menu().count()).toBe(0);
   });
 
@@ -210,20 +210,52 @@ describe('import', () => {
     const before = await statusText().textContent();
     await importFile(
       'notes.srt',
-      '1\n00:00:01,000 --> 00:00:02,000\nfine\n\n2\n00:00:03,000 -> 00:00:04,000\nbroken\n',
+      '1\n00:00:01,000 --> 00:00:02,000\nfine\n\n2\n00:99:00,000 --> 00:99:01,000\nbroken\n',
     );
     await expect
       .poll(() => page.locator('.error-banner').textContent())
-      .toBe('Line 6 of notes.srt is not a cue time line.');
+      .toBe('Line 6 of notes.srt has minutes or seconds past 59.');
     expect(await cueCount()).toBe('4 cues');
     expect(await statusText().textContent()).toBe(before);
+  });
+
+  test('lyrics exported as LRC and imported into an empty board come back at their times, by their first lines', async () => {
+    await openWithDraft(page, app.url, SONG, NOTES);
+    const lrc = await exportFromMenu('Lyrics (LRC)');
+    expect(lrc.name).toBe('Night Drive.final-shotmark.lrc');
+    expect(lrc.text.split('\n')[0]).toBe('[ti:Night Drive.final]');
+    await page.locator('.top-bar .danger-button').click();
+    await page.locator('.confirm-modal__dialog .danger-button').click();
+    await expect.poll(cueCount).toBe('0 cues');
+    await importFile(lrc.name, lrc.text);
+    // The confirmed notes only, as every export carries them.
+    await expect.poll(cueCount).toBe('3 cues');
+    await page.waitForTimeout(1500);
+    const back = ((await readOpenBoard(page))?.markers ?? []).map((m) => [m.time, m.note]);
+    expect(back).toEqual([
+      [0, 'wide = city; 🎬'],
+      [12.5, 'close-up | hands'],
+      [20, 'end\tcard'],
+    ]);
   });
 
   test('guides exported and imported again come back at their times with their tones', async () => {
     await openWithDraft(page, app.url, SONG, [NOTES[1]!, NOTES[0]!]);
     const guides = await exportFromMenu('Kdenlive guides');
+    // Into the same board they add nothing: every guide is a note it holds already.
     await importFile(guides.name, guides.text);
-    await expect.poll(cueCount).toBe('4 cues');
+    await expect
+      .poll(() => statusText().textContent())
+      .toBe(
+        `No notes imported from ${guides.name} at 24 fps from 00:00:00:00: all 2 were already on the board.`,
+      );
+    expect(await cueCount()).toBe('2 cues');
+    // Into a board without notes they come back at their times, in the nearest Kdenlive colours.
+    await page.locator('.top-bar .danger-button').click();
+    await page.locator('.confirm-modal__dialog .danger-button').click();
+    await expect.poll(cueCount).toBe('0 cues');
+    await importFile(guides.name, guides.text);
+    await expect.poll(cueCount).toBe('2 cues');
     // The board as auto-save stores it, once the import has been written.
     await page.waitForTimeout(1500);
     const markers = ((await readOpenBoard(page))?.markers ?? []).map((m) => [
@@ -231,11 +263,10 @@ describe('import', () => {
       m.tone,
       m.note,
     ]);
+    // Kdenlive's default colours hold no sky or violet: the nearest are ocean and none.
     expect(markers).toEqual([
-      [0, 'sky', 'wide = city; 🎬'],
-      [0, 'sky', 'wide = city; 🎬'],
-      [12.5, 'violet', '  close-up | hands \n slow push '],
-      [12.5, 'violet', 'close-up | hands \n slow push'],
+      [0, 'ocean', 'wide = city; 🎬'],
+      [12.5, 'neutral', 'close-up | hands\nslow push'],
     ]);
   });
 });

@@ -90,7 +90,8 @@ describe('marker exports and import in the desktop app (test build without WebDr
   it('a real click on More, then on Resolve markers, saves the EDL in the Downloads folder', async () => {
     await clickElement(running, '.export-menu-button');
     await waitForPage(running, `return !!document.querySelector('#export-more-menu');`);
-    await clickElement(running, '#export-more-menu [role="menuitem"]');
+    // The third item, after the two board items.
+    await clickElement(running, '#export-more-menu > button:nth-of-type(3)');
     expect(await downloaded('Take 2-shotmark-resolve.edl')).toBe(
       'TITLE: Take 2\nFCM: NON-DROP FRAME\n\n' +
         '001  001      V     C        01:00:01:12 01:00:01:13 01:00:01:12 01:00:01:13\n' +
@@ -100,7 +101,7 @@ describe('marker exports and import in the desktop app (test build without WebDr
     );
     await waitForPage(
       running,
-      `return document.querySelector('.status-rail__text')?.textContent === 'Resolve markers export is ready.';`,
+      `return document.querySelector('.status-rail__text')?.textContent === 'Resolve markers export is ready at 24 fps from 01:00:00:00.';`,
     );
   });
 
@@ -109,8 +110,9 @@ describe('marker exports and import in the desktop app (test build without WebDr
     await waitForPage(running, `return !!document.querySelector('#export-more-menu');`);
     await pressKeys(running.windowId, 'Escape');
     await waitForPage(running, `return !document.querySelector('#export-more-menu');`);
-    // The focus is back on More: Down opens the menu on its first item.
-    await pressKeys(running.windowId, 'Down', 'Down', 'Down', 'Down', 'Down', 'Return');
+    // The focus is back on More: Down opens the menu on its first item (Save board as…), and
+    // Kdenlive guides is the seventh.
+    await pressKeys(running.windowId, ...Array<string>(7).fill('Down'), 'Return');
     const guides = JSON.parse(await downloaded('Take 2-shotmark-guides.json')) as unknown;
     expect(guides).toEqual([
       { comment: 'Wide — 雨 🎬', pos: 36, type: 0 },
