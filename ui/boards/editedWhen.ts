@@ -1,4 +1,20 @@
 const MINUTE = 60_000;
+
+/** Formatters by locale and form: making one takes the engine a third of a millisecond. */
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+function dateFormat(locale: string | undefined, withYear: boolean): Intl.DateTimeFormat {
+  const key = `${locale ?? ''}|${withYear ? 'y' : ''}`;
+  let format = formatters.get(key);
+  if (format === undefined) {
+    const options: Intl.DateTimeFormatOptions = withYear
+      ? { day: 'numeric', month: 'short', year: 'numeric' }
+      : { day: 'numeric', month: 'short' };
+    format = new Intl.DateTimeFormat(locale, options);
+    formatters.set(key, format);
+  }
+  return format;
+}
 const HOUR = 60 * MINUTE;
 
 function sameDay(a: Date, b: Date): boolean {
@@ -32,9 +48,5 @@ export function editedWhen(editedAt: number, now: number, locale?: string): stri
   const yesterday = new Date(now);
   yesterday.setDate(yesterday.getDate() - 1);
   if (sameDay(then, yesterday)) return 'yesterday';
-  const options: Intl.DateTimeFormatOptions =
-    then.getFullYear() === today.getFullYear()
-      ? { day: 'numeric', month: 'short' }
-      : { day: 'numeric', month: 'short', year: 'numeric' };
-  return new Intl.DateTimeFormat(locale, options).format(then);
+  return dateFormat(locale, then.getFullYear() !== today.getFullYear()).format(then);
 }

@@ -12,6 +12,7 @@ import {
   songKey,
   sortCards,
   titleFromFileName,
+  librarySongBytes,
   unusedSongs,
   type BoardCard,
 } from './libraryRecords';
@@ -149,5 +150,17 @@ describe('songs no board names', () => {
     expect(unusedSongs(['shared', 'gone'], cards)).toEqual(['gone']);
     expect(unusedSongs(['shared'], cards.slice(1))).toEqual([]);
     expect(unusedSongs(['shared'], [])).toEqual(['shared']);
+  });
+});
+
+describe('the disk the songs take', () => {
+  test('counts each song once, however many boards share it', () => {
+    const cards = [
+      { ...card('a', 'A', 1, 'shared'), songSize: 1000 },
+      { ...card('b', 'B', 1, 'shared'), songSize: 1000 },
+      { ...card('c', 'C', 1, 'own'), songSize: 500 },
+    ];
+    expect(librarySongBytes(cards)).toBe(1500);
+    expect(librarySongBytes([])).toBe(0);
   });
 });

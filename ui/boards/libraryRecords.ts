@@ -88,6 +88,15 @@ export function cardOf(record: StoredBoardRecord): BoardCard {
   };
 }
 
+/** The bytes the library's songs take on disk, each song counted once, read from the cards. */
+export function librarySongBytes(cards: readonly BoardCard[]): number {
+  const sizes = new Map<string, number>();
+  for (const card of cards) sizes.set(card.songId, card.songSize);
+  let total = 0;
+  for (const size of sizes.values()) total += Number.isFinite(size) && size > 0 ? size : 0;
+  return total;
+}
+
 /** Most recently edited first; equal times by title, so the order never jumps. */
 export function sortCards(cards: readonly BoardCard[]): BoardCard[] {
   return [...cards].sort(

@@ -4,7 +4,7 @@ import { cue } from '../testing/fixtures';
 import { manualFrames, mount, placeAt, pointer } from '../testing/dom';
 import { settablePlayheadTime } from '../testing/playheadTime';
 import { formatClock } from '../lib/clock';
-import { REVEAL_SHARE } from './revealPace';
+import { SMALL_BOARD_SHARE } from './revealPace';
 import { WaveformWorkspace } from './WaveformWorkspace';
 import type { WaveformWorkspaceProps } from './workspaceProps';
 
@@ -598,10 +598,12 @@ describe('a board of many notes', () => {
   /** The times of the cards drawn whole (those that show only their edge have none). */
   const ids = (elements: HTMLElement[]) =>
     elements.flatMap((card) => card.querySelector('.marker-callout__time')?.textContent ?? []);
-  // Three shares: two whole ones and a part; a cue every 0.2 s, all within the song.
-  const COUNT = 2 * REVEAL_SHARE + 100;
+  // Three shares of a board of a thousand-odd notes: two whole ones and a part; a cue every
+  // 0.2 s, all within the song.
+  const SHARE = SMALL_BOARD_SHARE;
+  const COUNT = 2 * SHARE + 100;
   const many = () =>
-    Array.from({ length: COUNT }, (_, i) => cue(`m${String(i).padStart(3, '0')}`, i / 5));
+    Array.from({ length: COUNT }, (_, i) => cue(`m${String(i).padStart(4, '0')}`, i / 5));
   /** A time after every cue of `many`. */
   const LATE = COUNT / 5;
   const duration = LATE + 10;
@@ -626,29 +628,29 @@ describe('a board of many notes', () => {
     const { all, rerender, cuesDrawn } = setup({
       markers,
       duration,
-      selectedMarkerId: 'm010',
+      selectedMarkerId: 'm0010',
       editingMarkerId: `m${COUNT - 1}`,
     });
     // The connectors of the cues shown; the cards and dots wholly covered in the pile are left
     // out of the document (the next test), so the shares are counted by their connectors.
     const counts = cuesDrawn;
     const cardTimes = () => ids(all('.marker-callout'));
-    expect(counts()).toBe(REVEAL_SHARE);
+    expect(counts()).toBe(SHARE);
     // The top of the stack comes first (the last share in time order), and the selected card
     // lower down is there at once, with the edited one.
     expect(all('.marker-callout.is-selected')).toHaveLength(1);
     expect(all('.marker-callout__editor')).toHaveLength(1);
     const firstShare = cardTimes();
-    const lowestOfShare = (COUNT - REVEAL_SHARE) / 5;
+    const lowestOfShare = (COUNT - SHARE) / 5;
     expect(firstShare.slice(1).every((time) => seconds(time) >= lowestOfShare)).toBe(true);
     // A render before the frame (the click mode changing, say) keeps the share shown.
     rerender({ clickMode: 'normal' });
-    expect(counts()).toBe(REVEAL_SHARE);
+    expect(counts()).toBe(SHARE);
     // The frame that shows a share draws it alone: the next comes after it.
     frames.run();
-    expect(counts()).toBe(REVEAL_SHARE);
+    expect(counts()).toBe(SHARE);
     afterFrame();
-    expect(counts()).toBe(2 * REVEAL_SHARE);
+    expect(counts()).toBe(2 * SHARE);
     frames.run();
     afterFrame();
     expect(counts()).toBe(COUNT);
@@ -674,7 +676,7 @@ describe('a board of many notes', () => {
 
     rerender({ markers: [] });
     rerender({ markers });
-    expect(cuesDrawn()).toBe(REVEAL_SHARE);
+    expect(cuesDrawn()).toBe(SHARE);
     view.unmount();
     expect(frames.pending).toBe(0);
   });

@@ -6,8 +6,15 @@
  * new elements at once (a frame of ten thousand took well over a second).
  */
 export const REVEAL_SHARE = 150;
+/**
+ * A board of up to this many notes comes in larger shares, so opening one of a thousand notes
+ * takes two frames rather than seven; each of its frames stays well under a tenth of a second.
+ */
+export const SMALL_BOARD = 1500;
+export const SMALL_BOARD_SHARE = 500;
 
 /** The number of cues to show when `total` are due and the last frame showed `shownBefore`. */
 export function cuesToShow(shownBefore: number, total: number): number {
-  return total - shownBefore > REVEAL_SHARE ? shownBefore + REVEAL_SHARE : total;
+  const share = total <= SMALL_BOARD ? SMALL_BOARD_SHARE : REVEAL_SHARE;
+  return total - shownBefore > share ? shownBefore + share : total;
 }

@@ -1,6 +1,7 @@
 import {
   cleanTitle,
   copyTitle,
+  librarySongBytes,
   type BoardCard,
   type BoardIdentity,
 } from '../../boards/libraryRecords';
@@ -13,7 +14,7 @@ import { readBoardForOpening } from '../autosave/storedDraftRead';
 import { answerHostRequest, answerHostMessage } from '../hostRequests';
 import * as boardOps from '../operations/boards';
 import type { ShellController } from '../shellController';
-import { deleteBoard, duplicateBoard, listBoards, renameBoard, songBytes } from './libraryStore';
+import { deleteBoard, duplicateBoard, listBoards, renameBoard } from './libraryStore';
 import { BoardFileFlow } from './boardFileFlow';
 
 export const OPEN_BOARD_FAILED = 'Shotmark could not open that board.';
@@ -95,9 +96,11 @@ export class LibraryController {
   /** Reads the library's cards (and the disk its songs take) for the start panel. */
   async refresh(): Promise<void> {
     try {
-      const [cards, bytes] = await Promise.all([listBoards(), songBytes()]);
+      // The disk the songs take comes from the cards: reading the songs' records to add up
+      // their sizes held the list back by a tenth of a second at 200 boards.
+      const cards = await listBoards();
       if (this.disposed) return;
-      this.store.update((s) => boardOps.showCards(s, cards, bytes));
+      this.store.update((s) => boardOps.showCards(s, cards, librarySongBytes(cards)));
     } catch (error) {
       if (this.disposed) return;
       this.store.update((s) => ({ ...s, errorText: failureMessage(error, LIBRARY_FAILED) }));

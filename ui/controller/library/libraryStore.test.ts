@@ -17,7 +17,6 @@ import {
   readOpenBoardId,
   renameBoard,
   saveBoard,
-  songBytes,
   takeBoard,
 } from './libraryStore';
 
@@ -77,12 +76,6 @@ describe('the list', () => {
     await putBoards([board('old', 's', 10), board('new', 't', 30), board('mid', 's', 20)]);
     await putRecords({ 'board-card-v1-broken': { id: 'broken' } });
     expect((await listBoards()).map((card) => card.id)).toEqual(['new', 'mid', 'old']);
-  });
-
-  test('tells the disk its songs take, each song counted once, its fine peaks included', async () => {
-    await putBoards([board('a', 's', 1, songBlob(1000)), board('b', 's', 1, songBlob(1000))]);
-    await putBoards([{ ...board('c', 't', 1, songBlob(500)), finePeaks: fine }]);
-    expect(await songBytes()).toBe(1000 + 500 + 3);
   });
 });
 

@@ -322,26 +322,6 @@ export async function hasBoard(boardId: string): Promise<boolean> {
   return found;
 }
 
-/** The bytes the library's songs take (each stored once), for the start panel. */
-export async function songBytes(): Promise<number> {
-  if (!platformDatabase()) return 0;
-  let total = 0;
-  await transact('readonly', READ_FAILED, (store, guard) => {
-    const songs = store.getAll(keyRange(SONG_KEY_PREFIX));
-    const fine = store.getAll(keyRange(SONG_FINE_PEAKS_KEY_PREFIX));
-    fine.onsuccess = guard(() => {
-      for (const song of songs.result as unknown[]) {
-        if (isRecord(song) && song.audioBlob instanceof Blob) total += song.audioBlob.size;
-      }
-      for (const peaks of fine.result as unknown[]) {
-        if (isRecord(peaks) && peaks.data instanceof Int8Array) total += peaks.data.byteLength;
-      }
-    });
-    return () => undefined;
-  });
-  return total;
-}
-
 /** Deletes every song (and its fine peaks) that no card and no copy kept aside names. */
 export async function pruneSongs(): Promise<void> {
   if (!platformDatabase()) return;
