@@ -4,6 +4,7 @@
 import type { BeatGrid } from './beatGrid';
 import { readFeatures, type Features } from './features';
 import { findBars } from './meter';
+import { beatsAtListenerLevel } from './octave';
 import { periodAtFrames, trackTempo } from './tempo';
 import { trackBeats } from './track';
 
@@ -61,9 +62,13 @@ function beatsOfBestFamily(onset: Float32Array, period: Float64Array): number[] 
  * Whether the beats divide in three (6/8, 12/8, swing) or in two: where the onsets between
  * beats fall, at the thirds of each gap or at its half.
  */
+/** How strong the onsets at the thirds of beats must be, against those at the beats, to count. */
+const THIRDS_PLAYED = 0.25;
+
 export function beatDivision(onset: Float32Array, frames: readonly number[]): 2 | 3 {
   let halves = 0;
   let thirds = 0;
+  let onBeats = 0;
   const at = (t: number) => {
     const i = Math.round(t);
     return Math.max(onset[i - 1] ?? 0, onset[i] ?? 0, onset[i + 1] ?? 0);
@@ -71,17 +76,20 @@ export function beatDivision(onset: Float32Array, frames: readonly number[]): 2 
   for (let i = 0; i + 1 < frames.length; i += 1) {
     const a = frames[i]!;
     const gap = frames[i + 1]! - a;
+    onBeats += at(a);
     halves += at(a + gap / 2);
     thirds += Math.max(at(a + gap / 3), at(a + (2 * gap) / 3));
   }
-  return thirds > halves ? 3 : 2;
+  // Thirds must be played, not only louder than next to nothing at the half.
+  return thirds > 2 * halves && thirds > THIRDS_PLAYED * onBeats ? 3 : 2;
 }
 
 export function analyseFeatures(features: Features): Analysis {
   const { fps, onset } = features;
   const path = trackTempo(onset, fps);
   const period = periodAtFrames(path, onset.length);
-  const frames = beatsOfBestFamily(onset, period);
+  const found = beatsOfBestFamily(onset, period);
+  const frames = beatsAtListenerLevel(features, path, found, beatDivision(onset, found));
   const division = beatDivision(onset, frames);
   const bars = findBars(features, frames, division === 3);
   const beats = frames.map((f) => f / fps);

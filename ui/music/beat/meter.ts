@@ -16,7 +16,10 @@ const METERS: readonly (readonly [number, number, number])[] = [
   [2, 0.8, 1],
   [5, 0.75, 0.75],
   [7, 0.6, 0.6],
+  // Eight only ever asked for by name: to find the bars of beats that may be half beats.
+  [8, 1, 1],
 ];
+const USUAL_METERS = [4, 3, 2, 5, 7];
 /** How much the low end's accent counts beside the harmony's change. */
 const LOW_WEIGHT = 0.3;
 
@@ -119,6 +122,16 @@ export function barCues(features: Features, beats: readonly number[], meter: num
   };
 }
 
+/**
+ * How much the harmony changes at each beat (upper register and bass line, as z-scores; NaN
+ * where it cannot be told).
+ */
+export function beatChange(features: Features, beats: readonly number[]): Float64Array {
+  const upper = zScores(harmonicChange(beatChroma(features.chroma, beats), 1));
+  const bass = zScores(harmonicChange(beatChroma(features.bassChroma, beats), 1));
+  return upper.map((v, i) => v + BASS_WEIGHT * bass[i]!);
+}
+
 /** The contrast of every phase of `meter`: mean evidence at its bar lines less that elsewhere. */
 export function contrasts(evidence: Float64Array, meter: number): number[] {
   const on = new Float64Array(meter);
@@ -141,10 +154,15 @@ export function contrasts(evidence: Float64Array, meter: number): number[] {
 }
 
 /** The meter and bar phase that fit the beats' harmony and accents best. */
-export function findBars(features: Features, beats: readonly number[], triple = false): Bars {
+export function findBars(
+  features: Features,
+  beats: readonly number[],
+  triple = false,
+  meters: readonly number[] = USUAL_METERS,
+): Bars {
   let best: Bars = { beatsPerBar: 4, phase: 0 };
   let bestScore = -Infinity;
-  for (const [meter, duple, compound] of METERS) {
+  for (const [meter, duple, compound] of METERS.filter(([m]) => meters.includes(m))) {
     const weight = triple ? compound : duple;
     if (beats.length < meter * 4) continue;
     const cues = barCues(features, beats, meter);

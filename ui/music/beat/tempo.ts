@@ -25,6 +25,8 @@ export interface TempoPath {
   periods: Float64Array;
   /** How clearly each window repeats at its chosen period: its autocorrelation there, 0..1. */
   clarity: Float64Array;
+  /** Each window's normalised autocorrelation, by lag in frames. */
+  autocorrelation: Float64Array[];
 }
 
 export const candidates = (): number[] => {
@@ -182,7 +184,33 @@ export function trackTempo(onset: Float32Array, fps: number): TempoPath {
     out[w] = periods[chosen[w]!]!;
     clarity[w] = Math.max(0, peakNear(lags[w]!, out[w]!));
   }
-  return { hop, periods: out, clarity };
+  return { hop, periods: out, clarity, autocorrelation: lags };
+}
+
+/**
+ * How well the tempogram supports beats `ratio` times as long as `frames`' (the prior included),
+ * against beats as they are: about 1 when both are as likely.
+ */
+export function supportFor(
+  path: TempoPath,
+  frames: readonly number[],
+  ratio: number,
+  fps: number,
+): number {
+  let as = 0;
+  let other = 0;
+  let b = 0;
+  path.autocorrelation.forEach((acf, w) => {
+    const centre = w * path.hop;
+    while (b + 2 < frames.length && frames[b + 1]! < centre) b += 1;
+    if (b + 1 >= frames.length) return;
+    const period = frames[b + 1]! - frames[b]!;
+    if (period <= 0) return;
+    const bpm = (60 * fps) / period;
+    as += Math.max(0, salience(acf, period)) * prior(bpm);
+    other += Math.max(0, salience(acf, period * ratio)) * prior(bpm / ratio);
+  });
+  return as > 0 ? other / as : 0;
 }
 
 /** The beat period at every frame, between the windows' centres. */
