@@ -230,6 +230,7 @@ describe('the board library in Chromium', () => {
     }
     const emptyDrawn = median(empty.map((p) => p.drawn!));
     const fullDrawn = median(full.map((p) => p.drawn!));
+    const firstScreen = median(full.map((p) => p.firstRowDrawn!));
     say([
       `1. start (${RUNS} starts each, taking turns; each a fresh launch of Chromium on its profile)`,
       `   library: ${LIBRARY_BOARDS} boards of 50 notes, 5 MB songs (seeded in ${(seedMs / 1000).toFixed(1)} s,` +
@@ -240,7 +241,9 @@ describe('the board library in Chromium', () => {
       `   ${LIBRARY_BOARDS} boards, first row in document:     ${spread(full.map((p) => p.firstRow!))}`,
       `   ${LIBRARY_BOARDS} boards, all ${LIBRARY_BOARDS} rows drawn:        ${spread(full.map((p) => p.drawn!))}` +
         ` (rows seen: ${[...new Set(full.map((p) => p.rows))].join(', ')})`,
-      `   list drawn after the empty start: ${ms(fullDrawn - emptyDrawn)} (medians; goal ≤ 100 ms)`,
+      `   ${LIBRARY_BOARDS} boards, the list's first screen drawn: ${spread(full.map((p) => p.firstRowDrawn!))}`,
+      `   the list's first screen drawn after the empty start: ${ms(firstScreen - emptyDrawn)} (medians; goal ≤ 100 ms)`,
+      `   every row drawn after the empty start: ${ms(fullDrawn - emptyDrawn)} (medians; rows past the first screen follow a frame later)`,
       `   the page's database requests (median issued → answered, ms from navigation):`,
       ...requestTable(empty, 'empty'),
       ...requestTable(full, `${LIBRARY_BOARDS} boards`),

@@ -10,6 +10,8 @@ export interface StartProbe {
   panel: number | null;
   /** The list's first row in the document. */
   firstRow: number | null;
+  /** Once a frame was drawn after the first row: the list's first screen on screen. */
+  firstRowDrawn: number | null;
   /** The condition met: the panel (empty library) or every row of the list. */
   ready: number | null;
   /** Once a frame was drawn after `ready`. */
@@ -58,6 +60,7 @@ export function installStartProbe(rows: number): void {
   const probe: StartProbe = {
     panel: null,
     firstRow: null,
+    firstRowDrawn: null,
     ready: null,
     drawn: null,
     rows: 0,
@@ -98,7 +101,10 @@ export function installStartProbe(rows: number): void {
     const now = performance.now();
     if (probe.panel === null && document.querySelector('.empty-state')) probe.panel = now;
     const shown = document.querySelectorAll('.board-list__open').length;
-    if (probe.firstRow === null && shown > 0) probe.firstRow = now;
+    if (probe.firstRow === null && shown > 0) {
+      probe.firstRow = now;
+      requestAnimationFrame(() => setTimeout(() => (probe.firstRowDrawn = performance.now()), 0));
+    }
     if (rows === 0 ? probe.panel === null : shown < rows) return;
     probe.ready = now;
     probe.rows = shown;

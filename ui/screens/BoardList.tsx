@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { editedWhen } from '../boards/editedWhen';
 import type { BoardCard } from '../boards/libraryRecords';
 import { formatBytes } from '../controller/operations/boards';
+import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { formatClock } from '../lib/clock';
 import type { BoardListProps } from './viewProps';
 
@@ -119,6 +120,19 @@ function BoardRow({ card, now, props }: RowProps) {
   );
 }
 
+/**
+ * How many rows to draw: the first screen's at once, every row once a frame has been drawn, so
+ * a library of hundreds of boards shows its list as soon as one of a dozen does.
+ */
+function useShownRows(total: number): number {
+  const [all, setAll] = useState(total <= FIRST_ROWS);
+  useEffect(() => {
+    if (all || total <= FIRST_ROWS) return undefined;
+    return afterFrameDrawn(() => setAll(true));
+  }, [all, total]);
+  return all ? total : Math.min(total, FIRST_ROWS);
+}
+
 /** Arrow keys move between the boards' open buttons, as in a list box. */
 function moveFocus(event: KeyboardEvent): void {
   if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
@@ -132,9 +146,13 @@ function moveFocus(event: KeyboardEvent): void {
   rows[next]?.focus();
 }
 
+/** Rows drawn in the first frame: more than a window holds; the rest follow a frame later. */
+const FIRST_ROWS = 16;
+
 /** The start panel's boards, most recently edited first, with the disk they take. */
 export function BoardList(props: BoardListProps) {
   const cards = props.cards;
+  const shown = useShownRows(cards?.length ?? 0);
   if (cards === null || cards.length === 0) return null;
   const now = Date.now();
   const count = cards.length === 1 ? '1 board' : `${cards.length} boards`;
@@ -147,7 +165,7 @@ export function BoardList(props: BoardListProps) {
         </span>
       </div>
       <ul class="board-list__rows" role="list" onKeyDown={moveFocus}>
-        {cards.map((card) => (
+        {cards.slice(0, shown).map((card) => (
           <BoardRow key={card.id} card={card} now={now} props={props} />
         ))}
       </ul>

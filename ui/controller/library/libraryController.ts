@@ -77,6 +77,9 @@ export class LibraryController {
         return 'shown';
       }),
     ];
+    // Read at once, beside the restore, and again once it is done (a draft of an earlier version
+    // may have joined the library as its first board meanwhile).
+    void this.refresh();
     void this.autosave.restored.then(() => this.refresh());
   }
 
