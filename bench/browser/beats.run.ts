@@ -81,7 +81,11 @@ test('beats of a 4-minute song through the worker in Chromium, against aubio', a
   }, RUNS);
   await page.close();
   const aubio: number[] = [];
-  for (let run = 0; run < RUNS; run += 1) aubio.push((await aubioBeats(song.mp3, CORES)).ms);
+  const aubioWav: number[] = [];
+  for (let run = 0; run < RUNS; run += 1) {
+    aubio.push((await aubioBeats(song.mp3, CORES)).ms);
+    aubioWav.push((await aubioBeats(song.wav, CORES)).ms);
+  }
   const median = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1]!;
   const ours = median(result.total);
   const theirs = median(aubio);
@@ -90,7 +94,8 @@ test('beats of a 4-minute song through the worker in Chromium, against aubio', a
       `${result.grid.tempo.toFixed(1)} BPM, ${result.grid.beatsPerBar} a bar, steady ${result.grid.steady}):\n` +
       `  ours through the worker in Chromium: median ${ours.toFixed(0)} ms over ${RUNS} runs ` +
       `(first ${result.total[0]!.toFixed(0)} ms), ${result.reports} progress reports\n` +
-      `  aubio beat on the MP3 (decoding included): median ${theirs.toFixed(0)} ms\n` +
+      `  aubio beat on the MP3 (decoding included): median ${theirs.toFixed(0)} ms; ` +
+      `on the WAV: median ${median(aubioWav).toFixed(0)} ms\n` +
       `  ratio ours / aubio: ${(ours / theirs).toFixed(2)} (goal <= 1)\n` +
       `  longest hold of the page's thread meanwhile: median ${median(result.held).toFixed(0)} ms, ` +
       `worst ${Math.max(...result.held).toFixed(0)} ms (goal <= 50 ms)\n`,

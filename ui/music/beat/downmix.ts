@@ -87,8 +87,13 @@ export class Downmixer {
     const mono = new Float32Array(kept + frames);
     mono.set(this.pending.subarray(this.next - half));
     const scale = 1 / Math.max(1, channels.length);
-    for (const channel of channels) {
-      for (let i = 0; i < frames; i += 1) mono[kept + i]! += channel[i]! * scale;
+    const [first, second] = channels;
+    if (channels.length === 2 && first && second) {
+      for (let i = 0; i < frames; i += 1) mono[kept + i] = (first[i]! + second[i]!) * scale;
+    } else {
+      for (const channel of channels) {
+        for (let i = 0; i < frames; i += 1) mono[kept + i]! += channel[i]! * scale;
+      }
     }
     this.pending = mono;
     this.next = half;
@@ -159,10 +164,11 @@ export class Downmixer {
       grown.set(this.out.subarray(0, this.length));
       this.out = grown;
     }
+    // The taps are symmetric: each pair of samples as far either side of the centre shares one.
     for (; at < limit; at += factor) {
-      let acc = 0;
-      const from = at - half;
-      for (let k = 0; k < taps.length; k += 1) acc += taps[k]! * pending[from + k]!;
+      let acc = taps[half]! * pending[at]!;
+      for (let k = 1; k <= half; k += 1)
+        acc += taps[half + k]! * (pending[at - k]! + pending[at + k]!);
       this.out[this.length] = acc;
       this.length += 1;
     }

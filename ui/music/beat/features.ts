@@ -3,12 +3,13 @@
 // accents of a bar's first beat), and a chroma vector (the energy of each of the twelve pitch
 // classes) every four frames, for the harmony's changes at bar lines.
 import { decimate } from './downmix';
+import { fastLog1p } from './fastLog';
 import { RealFft } from './fft';
 
 /** Frames per second the envelopes aim at. */
 export const FRAME_RATE = 100;
 /** Chroma is kept once every this many frames. */
-export const CHROMA_STEP = 4;
+export const CHROMA_STEP = 8;
 /** The low end's top, in Hz. */
 const LOW_BAND_HZ = 200;
 
@@ -30,6 +31,25 @@ function hann(size: number): Float64Array {
     { length: size },
     (_, i) => 0.5 - 0.5 * Math.cos((2 * Math.PI * i) / size),
   );
+}
+
+/** `signal` from `start` (which may lie outside it: silence there) times `window` and `gain`. */
+function windowed(
+  signal: Float32Array,
+  start: number,
+  window: Float64Array,
+  gain: number,
+  out: Float64Array,
+): void {
+  const size = window.length;
+  if (start >= 0 && start + size <= signal.length) {
+    for (let i = 0; i < size; i += 1) out[i] = signal[start + i]! * window[i]! * gain;
+    return;
+  }
+  for (let i = 0; i < size; i += 1) {
+    const at = start + i;
+    out[i] = at >= 0 && at < signal.length ? signal[at]! * window[i]! * gain : 0;
+  }
 }
 
 function powerOfTwoAtLeast(value: number): number {
@@ -87,13 +107,9 @@ export function readFeatures(
   const report = Math.max(1, Math.floor(frames / 50));
   for (let t = 0; t < frames; t += 1) {
     // Centre each window on its frame.
-    const start = t * hop - size / 2;
-    for (let i = 0; i < size; i += 1) {
-      const at = start + i;
-      frame[i] = at >= 0 && at < mono.length ? mono[at]! * window[i]! * gain : 0;
-    }
+    windowed(mono, t * hop - size / 2, window, gain, frame);
     fft.magnitudes(frame, current);
-    for (let k = 0; k < bins; k += 1) current[k] = Math.log1p(current[k]!);
+    for (let k = 0; k < bins; k += 1) current[k] = fastLog1p(current[k]!);
     let flux = 0;
     let lowFlux = 0;
     if (t > 0) {
@@ -116,16 +132,12 @@ export function readFeatures(
 
     if (t % CHROMA_STEP === 0) {
       const c = t / CHROMA_STEP;
-      const from = t * hop - chromaSize / 2;
-      for (let i = 0; i < chromaSize; i += 1) {
-        const at = from + i;
-        chromaFrame[i] = at >= 0 && at < mono.length ? mono[at]! * chromaWindow[i]! * gain : 0;
-      }
+      windowed(mono, t * hop - chromaSize / 2, chromaWindow, gain, chromaFrame);
       chromaFft.magnitudes(chromaFrame, chromaBins);
       const out = chroma.subarray(c * 12, c * 12 + 12);
       for (let k = 1; k < chromaBins.length; k += 1) {
         const pc = pitchClass[k]!;
-        if (pc >= 0) out[pc]! += Math.log1p(chromaBins[k]!);
+        if (pc >= 0) out[pc]! += fastLog1p(chromaBins[k]!);
       }
       let norm = 0;
       for (let i = 0; i < 12; i += 1) norm += out[i]! * out[i]!;
@@ -186,11 +198,7 @@ function readBassChroma(
   const out = new Float32Array(count * 12);
   const step = (hop * CHROMA_STEP) / BASS_FACTOR;
   for (let c = 0; c < count; c += 1) {
-    const from = Math.round(c * step) - size / 2;
-    for (let i = 0; i < size; i += 1) {
-      const at = from + i;
-      frame[i] = at >= 0 && at < low.length ? low[at]! * window[i]! : 0;
-    }
+    windowed(low, Math.round(c * step) - size / 2, window, 1, frame);
     fft.magnitudes(frame, bins);
     const vector = out.subarray(c * 12, c * 12 + 12);
     for (let k = 1; k < bins.length; k += 1) {
@@ -213,7 +221,7 @@ function levelRises(energy: Float32Array, hop: number, frames: number, gain: num
     let sum = 0;
     const to = Math.min(energy.length, (t + 1) * hop);
     for (let i = t * hop; i < to; i += 1) sum += energy[i]!;
-    const level = Math.log1p((1000 * gain * sum) / hop);
+    const level = fastLog1p((1000 * gain * sum) / hop);
     if (t > 0) out[t] = Math.max(0, level - previous);
     previous = level;
   }

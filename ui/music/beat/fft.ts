@@ -8,6 +8,7 @@ export class RealFft {
   private readonly half: number;
   private readonly re: Float64Array;
   private readonly im: Float64Array;
+  /** Each stage's twiddles, one after another: stage of span 2h holds h of them. */
   private readonly cos: Float64Array;
   private readonly sin: Float64Array;
   private readonly bitReverse: Uint32Array;
@@ -22,11 +23,13 @@ export class RealFft {
     this.half = half;
     this.re = new Float64Array(half);
     this.im = new Float64Array(half);
-    this.cos = new Float64Array(half >> 1);
-    this.sin = new Float64Array(half >> 1);
-    for (let i = 0; i < half >> 1; i += 1) {
-      this.cos[i] = Math.cos((2 * Math.PI * i) / half);
-      this.sin[i] = -Math.sin((2 * Math.PI * i) / half);
+    this.cos = new Float64Array(Math.max(1, half));
+    this.sin = new Float64Array(Math.max(1, half));
+    for (let size = 2, at = 0; size <= half; size <<= 1) {
+      for (let j = 0; j < size >> 1; j += 1, at += 1) {
+        this.cos[at] = Math.cos((2 * Math.PI * j) / size);
+        this.sin[at] = -Math.sin((2 * Math.PI * j) / size);
+      }
     }
     this.bitReverse = new Uint32Array(half);
     const bits = Math.log2(half);
@@ -105,13 +108,21 @@ export class RealFft {
 
   private transform(): void {
     const { half, re, im, cos, sin } = this;
-    for (let size = 2; size <= half; size <<= 1) {
-      const step = half / size;
+    // The first stage's twiddle is 1: plain sums and differences.
+    for (let a = 0; a + 1 < half; a += 2) {
+      const tr = re[a + 1]!;
+      const ti = im[a + 1]!;
+      re[a + 1] = re[a]! - tr;
+      im[a + 1] = im[a]! - ti;
+      re[a] = re[a]! + tr;
+      im[a] = im[a]! + ti;
+    }
+    for (let size = 4, offset = 1; size <= half; offset += size >> 1, size <<= 1) {
       const h = size >> 1;
       for (let start = 0; start < half; start += size) {
         for (let j = 0; j < h; j += 1) {
-          const wr = cos[j * step]!;
-          const wi = sin[j * step]!;
+          const wr = cos[offset + j]!;
+          const wi = sin[offset + j]!;
           const a = start + j;
           const b = a + h;
           const tr = wr * re[b]! - wi * im[b]!;

@@ -17,14 +17,19 @@ export function trackBeats(onset: Float32Array, period: Float64Array): number[] 
   for (let t = 0; t < n; t += 1) {
     local[t] = 0.25 * (onset[t - 1] ?? 0) + 0.5 * onset[t]! + 0.25 * (onset[t + 1] ?? 0);
   }
+  // log(gap) for every whole gap the search can meet, so the loop below takes no logarithm.
+  let longest = 2;
+  for (let t = 0; t < n; t += 1) longest = Math.max(longest, Math.ceil(2 * period[t]!) + 2);
+  const logGap = Float64Array.from({ length: longest + 1 }, (_, g) => Math.log(Math.max(1, g)));
   for (let t = 0; t < n; t += 1) {
     const p = period[t]!;
+    const logP = Math.log(p);
     const from = Math.max(0, Math.floor(t - 2 * p));
     const to = Math.floor(t - p / 2);
     let best = 0;
     let arg = -1;
     for (let s = from; s <= to; s += 1) {
-      const r = Math.log((t - s) / p);
+      const r = logGap[t - s]! - logP;
       const value = score[s]! - TIGHTNESS * r * r;
       if (value > best) {
         best = value;
