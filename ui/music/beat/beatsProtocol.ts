@@ -37,6 +37,17 @@ export class BeatsAssembler {
 
   add(piece: BeatsPiece): void {
     try {
+      const { sampleRate, frames, channels } = piece;
+      if (
+        !(sampleRate >= 1_000 && sampleRate <= 768_000) ||
+        !Number.isInteger(frames) ||
+        frames < 0
+      ) {
+        throw new Error(`A piece of ${frames} frames at ${sampleRate} Hz cannot be analysed.`);
+      }
+      if (channels.length === 0 || channels.some((channel) => channel.length < frames)) {
+        throw new Error('A piece holds fewer samples than it says.');
+      }
       if (this.mixer === null || this.mixer.sampleRate !== piece.sampleRate) {
         this.mixer = new Downmixer(piece.sampleRate, piece.totalFrames);
         this.received = 0;

@@ -11,7 +11,7 @@ import { supportFor, type TempoPath } from './tempo';
 /** By how much the harmony's repeat after 8 beats must beat its repeat after 4. */
 const EIGHT_OVER_FOUR = 0.5;
 /** The least support the tempogram must give the slower tempo, against the found one. */
-const MIN_SUPPORT = 0.75;
+const MIN_SUPPORT = 0.65;
 /** Never halve below this tempo, nor double above that one. */
 const MIN_BPM = 55;
 const MAX_BPM = 200;
