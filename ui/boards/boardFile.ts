@@ -24,6 +24,7 @@ import {
 } from './zipRecords';
 import { finePeaksToJson, type FinePeaksJson } from './finePeaksJson';
 import type { FinePeaks } from '../music/finePeaks';
+import type { BeatGrid } from '../music/beat/beatGrid';
 
 /** The format version written in board.json; a reader refuses versions newer than its own. */
 export const BOARD_FILE_FORMAT = 1;
@@ -57,6 +58,8 @@ export interface BoardFileBoard {
   finePeaks?: FinePeaks | null;
   /** Lyric lines still waiting to be placed on the board. */
   lyricLines?: string[];
+  /** The song's beat grid, when found or set. */
+  beatGrid?: BeatGrid | null;
 }
 
 /** board.json as written. */
@@ -69,6 +72,7 @@ export interface BoardFileContent {
   song: BoardFileSong;
   finePeaks?: FinePeaksJson;
   lyrics?: string[];
+  beatGrid?: BeatGrid;
 }
 
 /** Characters that some file system refuses in a name: separators, wildcards, controls. */
@@ -178,6 +182,7 @@ export function boardFileContent(board: BoardFileBoard, appVersion: string): Boa
     },
     ...(board.finePeaks ? { finePeaks: finePeaksToJson(board.finePeaks) } : {}),
     ...(board.lyricLines?.length ? { lyrics: [...board.lyricLines] } : {}),
+    ...(board.beatGrid ? { beatGrid: board.beatGrid } : {}),
   };
 }
 

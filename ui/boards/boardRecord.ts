@@ -27,6 +27,7 @@ export function boardRecordOf(
     markers: state.markers,
     // Only a board with lyric lines waiting carries the field.
     ...(state.lyricLines.length > 0 ? { lyricLines: state.lyricLines } : {}),
+    ...(state.beatGrid ? { beatGrid: state.beatGrid } : {}),
     project: storedProject(audio),
     savedAt: now,
     selectedMarkerId: state.selectedMarkerId,

@@ -28,6 +28,7 @@ import {
 } from './zipDirectory';
 import { METHOD_STORED } from './zipRecords';
 import { finePeaksFromJson } from './finePeaksJson';
+import { readBeatGrid } from '../music/beat/beatGrid';
 import { readLyricLines } from '../controller/autosave/validateDraft';
 
 /** The most board.json may declare: far above a board of 10,000 notes (a few MB). */
@@ -231,6 +232,7 @@ async function readBoard(
   const { id, title } = content;
   const finePeaks = finePeaksFromJson(content.finePeaks);
   const lyricLines = readLyricLines(content.lyrics);
+  const beatGrid = content.beatGrid === undefined ? null : readBeatGrid(content.beatGrid);
   return {
     board: {
       // A board whose id is damaged is still the user's work: it comes in as a new board.
@@ -241,6 +243,7 @@ async function readBoard(
       songBlob,
       ...(finePeaks ? { finePeaks } : {}),
       ...(lyricLines.length > 0 ? { lyricLines } : {}),
+      ...(beatGrid ? { beatGrid } : {}),
     },
     leftOut: notes.leftOut,
   };

@@ -3,6 +3,8 @@ import { WaveformWorkspace } from '../workspace/WaveformWorkspace';
 import { AutosaveController } from './autosave/autosaveController';
 import {
   readClickModePreference,
+  readGridPreference,
+  readGridStepPreference,
   readNotesListPreference,
   readThemePreference,
 } from './autosave/preferences';
@@ -12,7 +14,8 @@ import { NUKE_CONFIRM_TEXTS, boardConflictTexts, deleteBoardTexts } from '../scr
 import { LibraryController } from './library/libraryController';
 import { attachBoardFileChooser, type BoardFileChooser } from '../screens/boardFileChooser';
 import { BOARD_FILE_EXTENSION } from '../boards/boardFile';
-import { autosaveText, canNukeNotes, markerCount } from './derived';
+import { autosaveText, beatShown, canNukeNotes, markerCount } from './derived';
+import { usableGrid } from '../music/grid/snap';
 import { EmptyState } from '../screens/EmptyState';
 import { ErrorBanner } from '../screens/ErrorBanner';
 import { EXPORT_FAILED, exportCurrentNotes } from './exportCurrentNotes';
@@ -47,6 +50,8 @@ function startingState(): AppState {
   return {
     ...initialState(readThemePreference(), readClickModePreference(), installed),
     isNotesListOpen: readNotesListPreference(),
+    isGridShown: readGridPreference(),
+    gridStep: readGridStepPreference(),
   };
 }
 
@@ -205,6 +210,11 @@ export function AppShell(props: AppShellProps) {
             onSaveBoard={callbacks.onSaveBoard}
             onOpenBoard={callbacks.onOpenBoard}
             onPasteLyrics={controller.onOpenLyrics}
+            beat={beatShown(state)}
+            isGridShown={state.isGridShown}
+            gridStep={state.gridStep}
+            onToggleGrid={controller.onToggleGrid}
+            onGridStepChange={controller.onGridStepChange}
             isNotesListOpen={state.isNotesListOpen}
             onToggleNotesList={controller.onToggleNotesList}
           />
@@ -236,6 +246,7 @@ export function AppShell(props: AppShellProps) {
               editingMarkerId={cardEditingId(state)}
               theme={state.theme}
               lyricLines={state.lyricLines}
+              beatGrid={state.isGridShown && usableGrid(state.beatGrid) ? state.beatGrid : null}
               actions={controller}
             />
           </NotesBoard>

@@ -68,8 +68,11 @@ describe('M drops a confirmed cue at the time heard', () => {
     expect(state().markers.map((m) => m.time)).toEqual([200]);
     press('m', { repeat: true });
     press('m', { ctrlKey: true });
-    press('m', { altKey: true });
+    press('m', { shiftKey: true });
     expect(state().markers).toHaveLength(1);
+    // Alt+M plants too: freely, off the beat grid.
+    press('m', { altKey: true });
+    expect(state().markers).toHaveLength(2);
   });
 
   test('typed into a note it stays a letter; with no song or a dialog open nothing happens', () => {

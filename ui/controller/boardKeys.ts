@@ -13,7 +13,10 @@ export type BoardCommand =
   | 'zoomIn'
   | 'zoomOut'
   | 'wholeSong'
-  | 'toggleList';
+  | 'toggleList'
+  | 'toggleGrid'
+  /** Alt+M: a cue at the playhead, placed freely, not on the beat grid. */
+  | 'dropCueFree';
 
 type KeyFacts = Pick<
   KeyboardEvent,
@@ -48,7 +51,12 @@ export function boardCommand(event: KeyFacts): BoardCommand | null {
     if (key === '0' || event.code === 'Numpad0') return 'wholeSong';
     return null;
   }
-  if (command || event.altKey) return null;
+  if (command) return null;
+  if (event.altKey) {
+    const free =
+      (event.key === 'm' || event.key === 'M' || event.code === 'KeyM') && !event.shiftKey;
+    return free ? 'dropCueFree' : null;
+  }
   switch (event.key) {
     case 'm':
     case 'M':
@@ -67,6 +75,9 @@ export function boardCommand(event: KeyFacts): BoardCommand | null {
     case 'l':
     case 'L':
       return event.shiftKey ? null : 'toggleList';
+    case 'g':
+    case 'G':
+      return event.shiftKey ? null : 'toggleGrid';
     default:
       return null;
   }

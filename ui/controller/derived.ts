@@ -1,6 +1,8 @@
 import { trimmedLength } from '../lib/text';
 import type { AppState } from './state';
 import { AUTOSAVE_THRESHOLD, type Marker } from '../model/types';
+import type { BeatShown } from '../screens/viewProps';
+import { tempoText, usableGrid } from '../music/grid/snap';
 
 /** The note-length bonus grows by one per 28 trimmed code units and stops at 12. */
 const NOTE_BONUS_CAP = 12;
@@ -63,4 +65,12 @@ export function markerCount(state: Pick<AppState, 'markers'>): number {
 
 export function canNukeNotes(state: Pick<AppState, 'markers'>): boolean {
   return state.markers.length > 0;
+}
+
+/** What the top bar says of the song's beat: its search, its tempo and meter, or none found. */
+export function beatShown(state: AppState): BeatShown {
+  if (state.beatSearch !== null) return { kind: 'finding', share: state.beatSearch };
+  const grid = state.beatGrid;
+  if (grid === null) return { kind: 'none' };
+  return usableGrid(grid) ? { kind: 'found', text: tempoText(grid) } : { kind: 'unsteady' };
 }

@@ -9,8 +9,15 @@ import * as markerOps from './operations/markers';
 import * as loadingOps from './operations/loading';
 import * as nukeOps from './operations/nuke';
 import * as lyricOps from './operations/lyrics';
+import * as gridOps from './operations/grid';
+import { BeatsJob, browserBeatsDeps, type BeatsDeps } from './beatsJob';
+import type { GridStep } from '../music/grid/snap';
 import * as notesListOps from './operations/notesList';
-import { writeNotesListPreference } from './autosave/preferences';
+import {
+  writeGridPreference,
+  writeGridStepPreference,
+  writeNotesListPreference,
+} from './autosave/preferences';
 import * as viewOps from './operations/view';
 import { PlaybackController } from './playbackController';
 import { SourcedPlayer, afterFirstFrameShown, type AfterFrame } from './sourcedPlayer';
@@ -38,6 +45,7 @@ export interface ShellDeps {
   /** The envelope, with the decoded samples when at hand (the song's fine peaks come from them). */
   decode(file: Blob): Promise<PeakEnvelope & { song?: SongSamples }>;
   finePeaks: FinePeaksDeps;
+  beats: BeatsDeps;
   /** The digest of a song file's bytes, its identity in the library. */
   digest(file: Blob): Promise<string>;
   createObjectURL(blob: Blob): string;
@@ -53,6 +61,7 @@ export function browserDeps(): ShellDeps {
     env: browserEnv,
     decode: (file) => decodeEnvelope(file),
     finePeaks: browserFinePeaksDeps,
+    beats: browserBeatsDeps,
     digest: songDigest,
     createObjectURL: (blob) => URL.createObjectURL(blob),
     revokeObjectURL: (url) => URL.revokeObjectURL(url),
@@ -77,6 +86,8 @@ export class ShellController implements WorkspaceActions {
   private readonly loads = new LatestRun();
   /** Gives each loaded song its fine peaks in the background. */
   private readonly finePeaks: FinePeaksJob;
+  /** Finds each loaded song's beat grid in the background. */
+  private readonly beats: BeatsJob;
   private fileInput: HTMLInputElement | null = null;
   /** Where a chosen file goes; the library sends board files and known songs elsewhere. */
   private fileHandler: (file: File) => Promise<void> = (file) => this.loadAudioFile(file);
@@ -93,6 +104,7 @@ export class ShellController implements WorkspaceActions {
     this.playback = new PlaybackController(this.store);
     this.history = new HistoryController(this.store);
     this.finePeaks = new FinePeaksJob(this.store, this.deps.finePeaks);
+    this.beats = new BeatsJob(this.store, this.deps.beats);
     // The player follows the song at once, in the same turn as the update that replaced it.
     this.unsubscribe = this.store.subscribe((state) => {
       this.syncPlayerSource(state);
@@ -111,6 +123,9 @@ export class ShellController implements WorkspaceActions {
     win?.addEventListener('keyup', this.playback.space.keyUp);
     win?.addEventListener('blur', this.playback.space.blur);
     win?.addEventListener('keydown', this.onBoardKey);
+    win?.addEventListener('keydown', this.trackAlt);
+    win?.addEventListener('keyup', this.trackAlt);
+    win?.addEventListener('blur', this.releaseAlt);
     win?.addEventListener('keydown', keepSelectAllInTextFields);
     win?.addEventListener('selectstart', keepSelectionInTextFields);
     this.withdrawHostAnswers = [
@@ -128,12 +143,16 @@ export class ShellController implements WorkspaceActions {
     win?.removeEventListener('keyup', this.playback.space.keyUp);
     win?.removeEventListener('blur', this.playback.space.blur);
     win?.removeEventListener('keydown', this.onBoardKey);
+    win?.removeEventListener('keydown', this.trackAlt);
+    win?.removeEventListener('keyup', this.trackAlt);
+    win?.removeEventListener('blur', this.releaseAlt);
     win?.removeEventListener('keydown', keepSelectAllInTextFields);
     win?.removeEventListener('selectstart', keepSelectionInTextFields);
     for (const withdraw of this.withdrawHostAnswers) withdraw();
     this.withdrawHostAnswers = [];
     this.history.dispose();
     this.finePeaks.dispose();
+    this.beats.dispose();
     this.clearNukeTimer();
     this.playback.dispose();
     this.player?.dispose();
@@ -268,7 +287,10 @@ export class ShellController implements WorkspaceActions {
       return;
     }
     if (run.aborted) return;
-    if (envelope.song) this.finePeaks.offer(file, envelope.song);
+    if (envelope.song) {
+      this.finePeaks.offer(file, envelope.song);
+      this.beats.offer(file, envelope.song);
+    }
     const objectUrl = this.installObjectUrl(file);
     const now = Date.now();
     const identity = {
@@ -317,14 +339,16 @@ export class ShellController implements WorkspaceActions {
 
   // ---- cue notes ---------------------------------------------------------------------------
 
-  readonly onWaveformPress = (fraction: number): void => {
+  readonly onWaveformPress = (pressed: number): void => {
     this.history.seal();
     if (!this.store.getState().loadedAudio) return;
     if (this.playback.space.held) {
-      this.playback.jumpTo(fraction);
+      this.playback.jumpTo(pressed);
       return;
     }
     const before = this.store.getState();
+    // With the grid shown the cue lands on its nearest point; Alt places it freely.
+    const fraction = gridOps.placedFraction(before, pressed, this.altHeld);
     this.store.update((s) => markerOps.onWaveformPress(s, fraction, this.deps.env));
     const after = this.store.getState();
     if (after.markers.length > before.markers.length) {
@@ -333,16 +357,44 @@ export class ShellController implements WorkspaceActions {
     }
   };
 
+  /** A dragged dot's place: on the grid's nearest point while it is shown, unless Alt is held. */
+  private dragged(fraction: number): number {
+    return gridOps.placedFraction(this.store.getState(), fraction, this.altHeld);
+  }
+
   readonly onBeginMarkerTimelineScrub = (id: string, fraction: number): void => {
     this.history.seal();
-    this.playback.onBeginMarkerTimelineScrub(id, fraction);
+    this.playback.onBeginMarkerTimelineScrub(id, this.dragged(fraction));
   };
 
   readonly onScrubMarkerTimeline = (id: string, fraction: number): void =>
-    this.playback.onScrubMarkerTimeline(id, fraction);
+    this.playback.onScrubMarkerTimeline(id, this.dragged(fraction));
 
   readonly onEndMarkerTimelineScrub = (id: string, fraction: number): void =>
-    this.playback.onEndMarkerTimelineScrub(id, fraction);
+    this.playback.onEndMarkerTimelineScrub(id, this.dragged(fraction));
+
+  // ---- the beat grid -------------------------------------------------------------------------
+
+  /** Alt is held: clicks, drags and M place freely instead of on the grid. */
+  private altHeld = false;
+
+  private readonly trackAlt = (event: KeyboardEvent): void => {
+    this.altHeld = event.type === 'keydown' ? event.altKey || event.key === 'Alt' : event.altKey;
+  };
+
+  private readonly releaseAlt = (): void => {
+    this.altHeld = false;
+  };
+
+  readonly onToggleGrid = (): void => {
+    this.store.update(gridOps.toggleGrid);
+    writeGridPreference(this.store.getState().isGridShown);
+  };
+
+  readonly onGridStepChange = (step: GridStep): void => {
+    this.store.update((s) => gridOps.setGridStep(s, step));
+    writeGridStepPreference(this.store.getState().gridStep);
+  };
 
   readonly onSeek = (time: number): void => this.playback.seekTo(time);
 
@@ -471,11 +523,13 @@ export class ShellController implements WorkspaceActions {
     this.history.seal();
     const state = this.store.getState();
     switch (command) {
-      case 'dropCue': {
+      case 'dropCue':
+      case 'dropCueFree': {
         // The player's own position at the key press, not the last drawn frame's; none while
         // the player says it plays but its clock has not moved yet.
-        const time = this.playback.cueTime();
-        if (time === null) return;
+        const heard = this.playback.cueTime();
+        if (heard === null) return;
+        const time = gridOps.placedTime(state, heard, command === 'dropCueFree');
         // While the song plays, waiting lyric lines are placed one by one instead.
         const lyric = state.isPlaying && state.lyricLines.length > 0;
         this.store.update((s) =>
@@ -504,6 +558,9 @@ export class ShellController implements WorkspaceActions {
         return;
       case 'toggleList':
         this.onToggleNotesList();
+        return;
+      case 'toggleGrid':
+        this.onToggleGrid();
         return;
     }
   }

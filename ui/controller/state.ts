@@ -1,6 +1,8 @@
 import type { ClickMode, LoadedAudio, Marker, Theme } from '../model/types';
 import type { TimeView } from '../workspace/timeView';
 import type { BoardCard, BoardIdentity } from '../boards/libraryRecords';
+import type { BeatGrid } from '../music/beat/beatGrid';
+import type { GridStep } from '../music/grid/snap';
 import { WELCOME_STATUS } from '../model/types';
 
 /** The deferred install prompt the web engine offers (beforeinstallprompt). */
@@ -53,6 +55,14 @@ export interface AppState {
   lyricLines: string[];
   /** "Paste lyrics…" is open. */
   isLyricsDialogOpen: boolean;
+  /** The song's beats and bars, found or set by hand; part of the board. */
+  beatGrid: BeatGrid | null;
+  /** The beat is being found: the share done (0..1); null otherwise. */
+  beatSearch: number | null;
+  /** The grid is drawn and snapped to (G, "Grid"); remembered as a preference. */
+  isGridShown: boolean;
+  /** What a snapped time lands on; remembered as a preference. */
+  gridStep: GridStep;
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
   /** Where `editingMarkerId`'s editor is; the other place shows the note as text. */
@@ -88,6 +98,10 @@ export function initialState(theme: Theme, clickMode: ClickMode, isInstalled: bo
     markers: [],
     lyricLines: [],
     isLyricsDialogOpen: false,
+    beatGrid: null,
+    beatSearch: null,
+    isGridShown: true,
+    gridStep: 'beat',
     selectedMarkerId: null,
     editingMarkerId: null,
     editingPlace: 'card',

@@ -4,7 +4,8 @@ import { RunningClock } from '../lib/RunningClock';
 import { MoreMenu } from './MoreMenu';
 import { ClickModeSwitcher, ThemeSwitcher } from './Switchers';
 import type { ExportFormat } from '../model/types';
-import type { TopBarProps } from './viewProps';
+import type { BeatShown, TopBarProps } from './viewProps';
+import { GRID_STEPS, GRID_STEP_LABELS, type GridStep } from '../music/grid/snap';
 
 const EXPORT_BUTTONS: readonly { format: ExportFormat; label: string }[] = [
   { format: 'text', label: 'Text' },
@@ -20,6 +21,22 @@ function TransportClock({ playhead, duration }: { playhead: PlayheadTime; durati
     <span class="transport__clock" role="timer" aria-label={`${time} / ${length}`}>
       <RunningClock text={time} />
       <span aria-hidden="true">{` / ${length}`}</span>
+    </span>
+  );
+}
+
+/** The song's beat as the status rail shows it, or nothing before the search begins. */
+function BeatChip({ beat }: { beat: BeatShown }) {
+  if (beat.kind === 'none') return null;
+  const text =
+    beat.kind === 'finding'
+      ? `Finding the beat… ${Math.round(beat.share * 100)}%`
+      : beat.kind === 'unsteady'
+        ? 'No steady beat found'
+        : beat.text;
+  return (
+    <span class={`status-chip-inline status-chip-inline--beat is-${beat.kind}`} title={text}>
+      {text}
     </span>
   );
 }
@@ -58,6 +75,16 @@ export function TopBar(props: TopBarProps) {
           </div>
         </div>
         <div class="top-bar__cluster top-bar__cluster--controls">
+          <button
+            type="button"
+            class={`top-bar__list-toggle${props.isGridShown ? ' is-selected' : ''}`}
+            aria-pressed={props.isGridShown ? 'true' : 'false'}
+            title="Show or hide the beat grid, which cues snap to (G; hold Alt to place freely)"
+            disabled={props.beat.kind !== 'found'}
+            onClick={props.onToggleGrid}
+          >
+            Grid
+          </button>
           <button
             type="button"
             class={`top-bar__list-toggle${props.isNotesListOpen ? ' is-selected' : ''}`}
@@ -104,6 +131,24 @@ export function TopBar(props: TopBarProps) {
       </div>
       <div class="top-bar__status-rail" role="status" aria-live="polite">
         <span class="status-chip-inline">{`${props.markerCount} cues`}</span>
+        <BeatChip beat={props.beat} />
+        {props.beat.kind === 'found' && props.isGridShown && (
+          <label class="status-rail__snap">
+            <span>Snap to</span>
+            <select
+              value={props.gridStep}
+              onChange={(event) =>
+                props.onGridStepChange((event.currentTarget as HTMLSelectElement).value as GridStep)
+              }
+            >
+              {GRID_STEPS.map((step) => (
+                <option key={step} value={step}>
+                  {GRID_STEP_LABELS[step]}
+                </option>
+              ))}
+            </select>
+          </label>
+        )}
         <span class="status-rail__text" title={props.statusText}>
           {props.statusText}
         </span>

@@ -77,6 +77,11 @@ function topBarProps(overrides: Partial<TopBarProps> = {}): TopBarProps {
     onSaveBoard: vi.fn(),
     onOpenBoard: vi.fn(),
     onPasteLyrics: vi.fn(),
+    beat: { kind: 'none' },
+    isGridShown: true,
+    gridStep: 'beat',
+    onToggleGrid: vi.fn(),
+    onGridStepChange: vi.fn(),
     isNotesListOpen: false,
     onToggleNotesList: vi.fn(),
     ...overrides,
@@ -254,13 +259,14 @@ describe('TopBar', () => {
 
     const controls = bar.querySelector('.top-bar__cluster.top-bar__cluster--controls')!;
     expect([...controls.children].map((el) => el.className)).toEqual([
+      'top-bar__list-toggle is-selected',
       'top-bar__list-toggle',
       'theme-switcher',
       'mode-switcher',
       'export-cluster',
       'danger-button danger-button--toolbar',
     ]);
-    expect(controls.querySelector('.is-selected')!.textContent).toBe('Contrast');
+    expect(controls.querySelector('.theme-switcher .is-selected')!.textContent).toBe('Contrast');
     expect(controls.querySelector('.mode-switcher .is-selected')!.textContent).toBe('Play mode');
   });
 

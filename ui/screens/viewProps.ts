@@ -1,4 +1,12 @@
 import type { BoardCard } from '../boards/libraryRecords';
+import type { GridStep } from '../music/grid/snap';
+
+/** What the top bar says of the song's beat. */
+export type BeatShown =
+  | { kind: 'none' }
+  | { kind: 'finding'; share: number }
+  | { kind: 'unsteady' }
+  | { kind: 'found'; text: string };
 import type { ConfirmTexts } from './confirmTexts';
 import type { TimecodeSettings } from '../formats/timecode';
 import type { PlayheadTime } from '../lib/playheadTime';
@@ -38,6 +46,12 @@ export interface TopBarProps {
   onSaveBoard: () => void;
   onOpenBoard: () => void;
   onPasteLyrics: () => void;
+  /** The beat: "Finding the beat… 42%", the tempo and meter, or "No steady beat found". */
+  beat: BeatShown;
+  isGridShown: boolean;
+  gridStep: GridStep;
+  onToggleGrid: () => void;
+  onGridStepChange: (step: GridStep) => void;
   /** The Notes list is shown; "List" shows or hides it. */
   isNotesListOpen: boolean;
   onToggleNotesList: () => void;

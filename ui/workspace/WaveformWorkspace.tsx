@@ -9,6 +9,7 @@ import { dotsShowing } from './coveredCues';
 import type { Showing } from './uncoveredBoxes';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { LyricQueue } from './LyricQueue';
+import { BeatGridDrawing } from './BeatGridDrawing';
 
 const NO_LYRICS: readonly string[] = [];
 import { barCount, barRects, bandGeometry } from './geometry';
@@ -230,6 +231,9 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         </div>
         {keysOpen && <KeysPanel onClose={closeKeys} />}
         <WaveformDrawing width={W} height={H} band={band} bars={bars} />
+        {props.beatGrid && (
+          <BeatGridDrawing grid={props.beatGrid} view={view} width={W} height={H} band={band} />
+        )}
         <CueConnectorCanvas
           layouts={shown}
           selectedMarkerId={props.selectedMarkerId}

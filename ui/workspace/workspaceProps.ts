@@ -3,6 +3,7 @@ import type { ClickMode, Marker, Theme } from '../model/types';
 import type { BandGeometry } from './geometry';
 import type { TimeView } from './timeView';
 import type { FinePeaks } from '../music/finePeaks';
+import type { BeatGrid } from '../music/beat/beatGrid';
 import type { WorkspaceActions } from './workspaceActions';
 
 export interface WaveformWorkspaceProps {
@@ -21,6 +22,8 @@ export interface WaveformWorkspaceProps {
   theme: Theme;
   /** Lyric lines waiting to be placed with M; the next one shows beside the Keys button. */
   lyricLines?: readonly string[];
+  /** The beat grid to draw over the band; none when hidden or not found. */
+  beatGrid?: BeatGrid | null;
   /** The same object on every render. */
   actions: WorkspaceActions;
 }

@@ -93,3 +93,61 @@ export function wavBlobInPage(
     return new Blob([wavHeader(${dataBytes}, ${sampleRate}, ${channels}), body], { type: 'audio/wav' });
   })()`);
 }
+
+export interface ClickTrackOptions {
+  bpm: number;
+  seconds: number;
+  beatsPerBar?: number;
+  /** Where the first beat falls, in seconds. */
+  offset?: number;
+  sampleRate?: number;
+}
+
+/**
+ * A 16-bit mono WAV of a metronome: a short decaying tone on every beat, higher and louder on
+ * each bar's first, over a quiet hum so the waveform is never flat. Its beat grid is known:
+ * beats every 60/bpm s from `offset`, bars every `beatsPerBar` beats.
+ */
+export function makeClickTrack({
+  bpm,
+  seconds,
+  beatsPerBar = 4,
+  offset = 0.5,
+  sampleRate = 22_050,
+}: ClickTrackOptions): Buffer {
+  const frames = Math.round(seconds * sampleRate);
+  const samples = new Float32Array(frames);
+  for (let i = 0; i < frames; i += 1)
+    samples[i] = 0.02 * Math.sin((2 * Math.PI * 110 * i) / sampleRate);
+  const period = 60 / bpm;
+  const clickFrames = Math.round(0.05 * sampleRate);
+  for (let beat = 0; offset + beat * period < seconds; beat += 1) {
+    const downbeat = beat % beatsPerBar === 0;
+    const start = Math.round((offset + beat * period) * sampleRate);
+    const pitch = downbeat ? 1760 : 880;
+    const level = downbeat ? 0.9 : 0.55;
+    for (let i = 0; i < clickFrames && start + i < frames; i += 1) {
+      const decay = Math.exp(-i / (0.008 * sampleRate));
+      samples[start + i] += level * decay * Math.sin((2 * Math.PI * pitch * i) / sampleRate);
+    }
+  }
+  const buf = Buffer.alloc(44 + frames * 2);
+  buf.write('RIFF', 0, 'ascii');
+  buf.writeUInt32LE(36 + frames * 2, 4);
+  buf.write('WAVE', 8, 'ascii');
+  buf.write('fmt ', 12, 'ascii');
+  buf.writeUInt32LE(16, 16);
+  buf.writeUInt16LE(1, 20);
+  buf.writeUInt16LE(1, 22);
+  buf.writeUInt32LE(sampleRate, 24);
+  buf.writeUInt32LE(sampleRate * 2, 28);
+  buf.writeUInt16LE(2, 32);
+  buf.writeUInt16LE(16, 34);
+  buf.write('data', 36, 'ascii');
+  buf.writeUInt32LE(frames * 2, 40);
+  for (let i = 0; i < frames; i += 1) {
+    const value = Math.max(-1, Math.min(1, samples[i]!));
+    buf.writeInt16LE(Math.round(value * 32767), 44 + i * 2);
+  }
+  return buf;
+}

@@ -95,6 +95,8 @@ export function applyRestoredDraft(
     markers: draft.markers,
     lyricLines: draft.lyricLines ?? [],
     isLyricsDialogOpen: false,
+    beatGrid: draft.beatGrid ?? null,
+    beatSearch: null,
     selectedMarkerId: draft.selectedMarkerId,
     editingMarkerId: selected?.isDraft ? selected.id : null,
     interactionScore: draft.interactionScore,
@@ -119,6 +121,7 @@ export function sameDraftTriggers(a: AppState, b: AppState): boolean {
     a.interactionScore === b.interactionScore &&
     a.markers === b.markers &&
     a.lyricLines === b.lyricLines &&
+    a.beatGrid === b.beatGrid &&
     a.loadedAudio === b.loadedAudio &&
     a.selectedMarkerId === b.selectedMarkerId &&
     a.theme === b.theme

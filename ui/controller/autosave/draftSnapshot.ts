@@ -1,6 +1,7 @@
 import type { AppState } from '../state';
 import type { ClickMode, Marker, Theme } from '../../model/types';
 import type { FinePeaks } from '../../music/finePeaks';
+import type { BeatGrid } from '../../music/beat/beatGrid';
 
 /** The song's description stored next to its bytes. */
 export interface ProjectInfo {
@@ -21,6 +22,8 @@ export interface DraftSnapshot {
   markers: Marker[];
   /** Lyric lines still waiting to be placed; absent in drafts of earlier versions. */
   lyricLines?: string[];
+  /** The song's beat grid, once found (or set by hand); absent in drafts of earlier versions. */
+  beatGrid?: BeatGrid;
   project: ProjectInfo;
   savedAt: number;
   selectedMarkerId: string | null;

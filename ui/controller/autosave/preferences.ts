@@ -1,4 +1,5 @@
 import { CLICK_MODES, THEMES, type ClickMode, type Theme } from '../../model/types';
+import { GRID_STEPS, type GridStep } from '../../music/grid/snap';
 
 export const THEME_PREFERENCE_KEY = 'shotmark-theme';
 export const CLICK_MODE_PREFERENCE_KEY = 'shotmark-click-mode';
@@ -65,4 +66,24 @@ export function readMigrationReported(): boolean {
 
 export function writeMigrationReported(reported: boolean): void {
   writeString(MIGRATION_REPORTED_KEY, reported ? 'yes' : 'no');
+}
+
+export const GRID_PREFERENCE_KEY = 'shotmark-grid';
+export const GRID_STEP_PREFERENCE_KEY = 'shotmark-grid-step';
+
+/** Whether the beat grid is shown; shown unless the store says "hidden". */
+export function readGridPreference(): boolean {
+  return readString(GRID_PREFERENCE_KEY) !== 'hidden';
+}
+
+export function writeGridPreference(shown: boolean): void {
+  writeString(GRID_PREFERENCE_KEY, shown ? 'shown' : 'hidden');
+}
+
+export function readGridStepPreference(): GridStep {
+  return readAllowed(GRID_STEP_PREFERENCE_KEY, GRID_STEPS, 'beat');
+}
+
+export function writeGridStepPreference(step: GridStep): void {
+  writeString(GRID_STEP_PREFERENCE_KEY, step);
 }

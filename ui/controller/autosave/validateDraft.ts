@@ -4,6 +4,7 @@ import { PEAK_FLOOR } from '../../audio/peaks';
 import { CLICK_MODES, THEMES, TONES } from '../../model/types';
 import type { BubblePosition, BubbleSize, ClickMode, Marker, Theme, Tone } from '../../model/types';
 import type { FinePeaks } from '../../music/finePeaks';
+import { readBeatGrid, type BeatGrid } from '../../music/beat/beatGrid';
 import type { DraftSnapshot, ProjectInfo } from './draftSnapshot';
 
 /**
@@ -223,12 +224,19 @@ function readDraft(
     interactionScore: Number.isSafeInteger(score) && (score as number) >= 0 ? (score as number) : 0,
     markers: keepOneDraft(sorted, selectedMarkerId),
     ...(Array.isArray(record.lyricLines) ? { lyricLines: readLyricLines(record.lyricLines) } : {}),
+    ...beatGridOf(record.beatGrid),
     project,
     savedAt: isFiniteNumber(record.savedAt) ? record.savedAt : null,
     selectedMarkerId,
     theme: oneOf(record.theme, THEMES) ?? fallbackTheme,
   };
   return { snapshot, leftOut };
+}
+
+/** The stored beat grid, when there is one and it is sound; a damaged one is found again. */
+function beatGridOf(value: unknown): { beatGrid?: BeatGrid } {
+  const grid = value === undefined ? null : readBeatGrid(value);
+  return grid ? { beatGrid: grid } : {};
 }
 
 /** The waiting lyric lines as stored; anything that is not a line of text is left out. */

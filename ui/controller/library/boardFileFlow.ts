@@ -40,6 +40,7 @@ export function boardFileOf(state: AppState): BoardFileBoard | null {
     songBlob: audio.sourceBlob,
     finePeaks: audio.finePeaks ?? null,
     lyricLines: state.lyricLines,
+    beatGrid: state.beatGrid,
   };
 }
 
@@ -59,6 +60,7 @@ export function recordFromFile(
     interactionScore: AUTOSAVE_THRESHOLD,
     markers: board.markers,
     lyricLines: board.lyricLines ?? [],
+    ...(board.beatGrid ? { beatGrid: board.beatGrid } : {}),
     project: {
       duration: board.song.duration,
       fileName: board.song.name,

@@ -12,7 +12,13 @@ export function startNewBoard(
   audio: LoadedAudio,
   identity: BoardIdentity,
 ): AppState {
-  return { ...installLoadedAudio(state, audio), board: identity, lyricLines: [] };
+  return {
+    ...installLoadedAudio(state, audio),
+    board: identity,
+    lyricLines: [],
+    beatGrid: null,
+    beatSearch: null,
+  };
 }
 
 /** Back to the start panel's list: the board is closed (it was saved first), the song goes. */
@@ -24,6 +30,8 @@ export function closeBoard(state: AppState): AppState {
     markers: [],
     lyricLines: [],
     isLyricsDialogOpen: false,
+    beatGrid: null,
+    beatSearch: null,
     selectedMarkerId: null,
     editingMarkerId: null,
     editingPlace: 'card',

@@ -1,0 +1,84 @@
+import { expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { makeClickTrack } from '../support/audio';
+import { launchPersistent } from '../support/browser';
+import { readOpenBoard } from '../support/storedBoard';
+import { startStaticServer } from '../support/server';
+
+const BPM = 120;
+const beat = 60 / BPM;
+/**
+ * Whether a time is on one of the click track's beats (at 0.5 + k·0.5 s), as closely as a found
+ * beat can be: the analysis places beats to a hundredth of a second.
+ */
+const onBeat = (time: number) => {
+  const beats = (time - 0.5) / beat;
+  return Math.abs(beats - Math.round(beats)) * beat < 0.03;
+};
+
+const beatChip = (page: Page) => page.locator('.status-chip-inline--beat').textContent();
+const times = async (page: Page) => ((await readOpenBoard(page))?.markers ?? []).map((m) => m.time);
+
+async function pressBand(page: Page, fraction: number, alt = false): Promise<void> {
+  const box = (await page.locator('.workspace').boundingBox())!;
+  if (alt) await page.keyboard.down('Alt');
+  await page.mouse.click(box.x + box.width * fraction, box.y + box.height / 2);
+  if (alt) await page.keyboard.up('Alt');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+}
+
+test('a generated song shows its grid and tempo; clicks and M snap, Alt does not; G toggles; the grid survives a reload', async () => {
+  const server = await startStaticServer();
+  const { context } = await launchPersistent();
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(`${server.origin}/index.html`);
+    await page.locator('.app-shell input[type=file]').setInputFiles({
+      name: 'metronome.wav',
+      mimeType: 'audio/wav',
+      buffer: makeClickTrack({ bpm: BPM, seconds: 40 }),
+    });
+    await page.locator('.top-bar').waitFor();
+    await expect.poll(() => beatChip(page), { timeout: 30_000 }).toMatch(/^120 BPM · \d\/4$/);
+    await expect.poll(() => page.locator('.workspace__grid-bars').count()).toBe(1);
+    await page.screenshot({ path: '/tmp/shotmark-beat-grid.png' });
+
+    // A click lands on the nearest beat; with Alt held it lands where it was pressed.
+    await pressBand(page, 0.3137);
+    // Pressed halfway between two beats (24.75 s), so a free cue is plainly off the grid.
+    await pressBand(page, 24.75 / 40, true);
+    await expect.poll(async () => (await times(page)).length, { timeout: 10_000 }).toBe(2);
+    const [snapped, free] = await times(page);
+    expect(onBeat(snapped!)).toBe(true);
+    expect(onBeat(free!)).toBe(false);
+
+    // G hides the grid, and a click then lands where it was pressed.
+    await page.keyboard.press('g');
+    expect(await page.locator('.workspace__grid').count()).toBe(0);
+    await pressBand(page, 32.75 / 40);
+    await expect.poll(async () => (await times(page)).length, { timeout: 10_000 }).toBe(3);
+    expect(onBeat((await times(page))[2]!)).toBe(false);
+    await page.keyboard.press('g');
+    await page.locator('.workspace__grid').waitFor();
+
+    // M while playing lands on the beat heard.
+    await page.locator('.transport__play').click();
+    await page.waitForTimeout(1300);
+    await page.keyboard.press('m');
+    await page.locator('.transport__play').click();
+    await expect.poll(async () => (await times(page)).length, { timeout: 10_000 }).toBe(4);
+    expect((await times(page)).filter(onBeat)).toHaveLength(2);
+
+    // The grid is part of the board: after a reload it is there without another search.
+    await expect
+      .poll(async () => (await readOpenBoard(page)) as unknown as { beatGrid?: unknown })
+      .toHaveProperty('beatGrid');
+    await page.reload();
+    await page.locator('.top-bar').waitFor();
+    expect(await beatChip(page)).toMatch(/^120 BPM · \d\/4$/);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}, 90_000);
