@@ -2,7 +2,6 @@ import {
   BOARD_BACKUP_KEY_PREFIX,
   BOARD_CARD_KEY_PREFIX,
   LIBRARY_KEY,
-  SONG_FINE_PEAKS_KEY_PREFIX,
   SONG_KEY_PREFIX,
   boardBackupKey,
   boardCardKey,
