@@ -128,7 +128,8 @@ export function makeClickTrack({
     const level = downbeat ? 0.9 : 0.55;
     for (let i = 0; i < clickFrames && start + i < frames; i += 1) {
       const decay = Math.exp(-i / (0.008 * sampleRate));
-      samples[start + i] += level * decay * Math.sin((2 * Math.PI * pitch * i) / sampleRate);
+      const at = start + i;
+      samples[at] = samples[at]! + level * decay * Math.sin((2 * Math.PI * pitch * i) / sampleRate);
     }
   }
   const buf = Buffer.alloc(44 + frames * 2);
