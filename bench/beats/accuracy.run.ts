@@ -7,7 +7,7 @@ import { Downmixer } from '../../ui/music/beat/downmix';
 import { findBeats } from '../../ui/music/beat/findBeats';
 import { fMeasure } from '../../ui/music/beat/fMeasure';
 import { bestBarFix, bestBeatFix } from './corrections';
-import { renderSet, type RenderedSong } from './render';
+import { renderCheckSet, renderSet, type RenderedSong } from './render';
 import { aubioBeats, decode } from './tools';
 
 /** A song is right when its F reaches this, as found or after one correction. */
@@ -69,17 +69,21 @@ async function score(song: RenderedSong, format: 'mp3' | 'ogg'): Promise<Row> {
 const pad = (text: string, width: number) => text.padEnd(width);
 const num = (value: number) => value.toFixed(3).padStart(6);
 
-test('beat finder against aubio on the rendered set', async () => {
-  const songs = await renderSet();
+async function scoreAll(songs: RenderedSong[]): Promise<Row[]> {
   const only = process.env.SHOTMARK_BEATS_ONLY;
   const chosen = only ? songs.filter((s) => s.name.includes(only)) : songs;
   const rows: Row[] = [];
   for (const song of chosen) {
     for (const format of ['mp3', 'ogg'] as const) rows.push(await score(song, format));
   }
-  const lines: string[] = [];
+  return rows;
+}
+
+function table(title: string, rows: Row[]): string[] {
+  const lines: string[] = [`\n${title}`];
   lines.push(
-    `${pad('song', 18)} ${pad('fmt', 4)} ${pad('ours', 6)} ${pad('aubio', 6)} ${pad('down', 6)}  tempo   meter  steady  fix`,
+    `${pad('song', 18)} ${pad('fmt', 4)} ${pad('ours', 6)} ${pad('aubio', 6)} ${pad('down', 6)}  ` +
+      `tempo   meter  steady  fix (beats, or bars when the beats are right)`,
   );
   for (const r of rows) {
     const expectSteady = r.song.steady ? '' : ` (want ${r.song.steady})`;
@@ -94,15 +98,38 @@ test('beat finder against aubio on the rendered set', async () => {
     const mean = (pick: (r: Row) => number) =>
       scored.reduce((s, r) => s + pick(r), 0) / Math.max(1, scored.length);
     lines.push(
-      `${pad('mean', 18)} ${pad(format, 4)} ${num(mean((r) => r.ours))} ${num(mean((r) => r.aubio))} ${num(mean((r) => r.down))}` +
-        `  (${scored.length} songs; goal: ours ≥ 0.900 and above aubio, downbeats ≥ 0.800)`,
+      `${pad('mean', 18)} ${pad(format, 4)} ${num(mean((r) => r.ours))} ${num(mean((r) => r.aubio))} ` +
+        `${num(mean((r) => r.down))}  (${scored.length} songs; goal: ours ≥ 0.900 and above aubio, downbeats ≥ 0.800)`,
     );
   }
+  const steadyRows = rows.filter((r) => r.song.steady);
+  const right = steadyRows.filter((r) => r.ours >= RIGHT).length;
+  const fixed = steadyRows.filter((r) => r.ours < RIGHT && !r.beatFix.startsWith('none')).length;
+  const neither = steadyRows
+    .filter((r) => r.beatFix.startsWith('none'))
+    .map((r) => `${r.song.name} ${r.format}`);
+  lines.push(
+    `beats right as found (F ≥ ${RIGHT}): ${right} of ${steadyRows.length}; right after one correction: ${fixed}; ` +
+      `neither: ${neither.length > 0 ? neither.join(', ') : 'none'}`,
+  );
   const verdicts = rows.filter((r) => r.steady !== r.song.steady);
   lines.push(`steady-beat verdicts wrong: ${verdicts.length} of ${rows.length}`);
   const ms = rows.map((r) => r.ms);
   lines.push(
     `our analysis per song (Node, one thread): ${(ms.reduce((a, b) => a + b, 0) / ms.length).toFixed(0)} ms mean`,
   );
-  process.stdout.write(`\n${lines.join('\n')}\n`);
+  return lines;
+}
+
+test('beat finder against aubio on the rendered set', async () => {
+  const lines = table('The accuracy set', await scoreAll(await renderSet()));
+  if (!process.env.SHOTMARK_BEATS_ONLY) {
+    lines.push(
+      ...table(
+        "Kept apart: the set's steady songs at other tempi and humanising (never tuned on)",
+        await scoreAll(await renderCheckSet()),
+      ),
+    );
+  }
+  process.stdout.write(`${lines.join('\n')}\n`);
 });

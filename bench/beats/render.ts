@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { MIDI_LEAD_SECONDS, writeMidi } from './midi';
-import { buildLongSong, buildSet, type Song } from './songs';
+import { buildCheckSet, buildLongSong, buildSet, type Song } from './songs';
 
 const run = promisify(execFile);
 const SOUND_FONT = '/usr/share/sounds/sf2/FluidR3_GM.sf2';
@@ -109,12 +109,11 @@ async function renderOne(dir: string, song: Song): Promise<RenderedSong> {
   return rendered;
 }
 
-/** Renders what is missing of the set (four songs at a time) and lists it. */
-export async function renderSet(): Promise<RenderedSong[]> {
+/** Renders what is missing of `songs` (four at a time) and lists them. */
+async function renderSongs(songs: Song[]): Promise<RenderedSong[]> {
   requireTools();
   const dir = cacheDir();
   mkdirSync(dir, { recursive: true });
-  const songs = buildSet();
   const out: RenderedSong[] = new Array<RenderedSong>(songs.length);
   let next = 0;
   await Promise.all(
@@ -128,6 +127,12 @@ export async function renderSet(): Promise<RenderedSong[]> {
   );
   return out;
 }
+
+/** The accuracy set, rendered. */
+export const renderSet = (): Promise<RenderedSong[]> => renderSongs(buildSet());
+
+/** The songs kept apart from the set, rendered. */
+export const renderCheckSet = (): Promise<RenderedSong[]> => renderSongs(buildCheckSet());
 
 /** The speed bench's four-minute song, rendered like the set. */
 export async function renderLongSong(): Promise<RenderedSong> {
