@@ -23,6 +23,8 @@ APT_PACKAGES=(
   python3-gi
   # Real readers the export tests open their files with.
   chromium ffmpeg libreoffice-calc-nogui nodejs npm
+  # The beat finder's bench renders its songs from MIDI and runs aubio's beat tracker beside ours.
+  fluidsynth fluid-soundfont-gm aubio-tools
   # The Debian package: CPack finds the binary's libraries with file + dpkg-shlibdeps (dpkg-dev);
   # its tests check it with Debian's validators and ask GTK (gir1.2-gtk-4.0) for its icon, and
   # open a board file the desktop's way (xdg-mime, gio, the shared MIME database).
