@@ -15,7 +15,7 @@ import { LibraryController } from './library/libraryController';
 import { attachBoardFileChooser, type BoardFileChooser } from '../screens/boardFileChooser';
 import { BOARD_FILE_EXTENSION } from '../boards/boardFile';
 import { autosaveText, beatShown, canNukeNotes, markerCount } from './derived';
-import { usableGrid } from '../music/grid/snap';
+import { barBeatOf, usableGrid } from '../music/grid/snap';
 import { EmptyState } from '../screens/EmptyState';
 import { ErrorBanner } from '../screens/ErrorBanner';
 import { EXPORT_FAILED, exportCurrentNotes } from './exportCurrentNotes';
@@ -145,6 +145,7 @@ export function AppShell(props: AppShellProps) {
   useEffect(() => afterFrameDrawn(() => setGlowing(true)), []);
 
   const audio = state.loadedAudio;
+  const shownGrid = state.isGridShown && usableGrid(state.beatGrid) ? state.beatGrid : null;
   const shellClass = `app-shell theme--${state.theme}${state.isNuking ? ' app-shell--nuking' : ''}`;
 
   return (
@@ -230,6 +231,9 @@ export function AppShell(props: AppShellProps) {
                     playhead,
                     actions: controller,
                     onClose: controller.onToggleNotesList,
+                    ...(shownGrid
+                      ? { barBeatOf: (time: number) => barBeatOf(shownGrid, time) }
+                      : {}),
                   }
                 : null
             }
@@ -246,7 +250,7 @@ export function AppShell(props: AppShellProps) {
               editingMarkerId={cardEditingId(state)}
               theme={state.theme}
               lyricLines={state.lyricLines}
-              beatGrid={state.isGridShown && usableGrid(state.beatGrid) ? state.beatGrid : null}
+              beatGrid={shownGrid}
               actions={controller}
             />
           </NotesBoard>

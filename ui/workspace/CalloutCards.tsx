@@ -24,6 +24,8 @@ interface CalloutCardsProps {
   shifted?: { transform: string } | undefined;
   /** The board's actions, the same object on every render. */
   actions: CardActions;
+  /** A time's bar and beat on the shown grid; none without one. */
+  barBeatOf?: ((time: number) => string | null) | undefined;
 }
 
 /**
@@ -59,6 +61,7 @@ export const CalloutCards = memo(function CalloutCards(props: CalloutCardsProps)
             edgeOnly={props.edgeOnly.has(layout.id)}
             workspaceWidth={props.width}
             workspaceHeight={props.height}
+            barBeat={props.barBeatOf?.(marker.time) ?? null}
           />
         );
       })}

@@ -9,6 +9,12 @@ import { compactLabel } from './layout';
 import { TonePopover } from './TonePopover';
 import { useCalloutGesture } from './useCalloutGesture';
 
+/**
+ * The narrowest card that shows its cue's bar and beat beside the time: narrower, the header has
+ * room for the time and its buttons only (the card's size is worked out without it).
+ */
+const BAR_BEAT_MIN_WIDTH = 216;
+
 export const EDITOR_PLACEHOLDER = 'Type the shot idea, prompt, or storyboard beat...';
 export const EMPTY_DRAFT_HINT = 'Type the note, then press Enter to lock it in.';
 export const EMPTY_NOTE_HINT = 'Tap the note text to edit. Drag the card to move it.';
@@ -174,6 +180,9 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
             onClick={() => actions.onSeek(marker.time)}
           >
             {formatClock(marker.time)}
+            {props.barBeat && !marker.isDraft && layout.bubbleWidth >= BAR_BEAT_MIN_WIDTH && (
+              <span class="marker-callout__bar-beat">{props.barBeat}</span>
+            )}
           </button>
           <div class="marker-callout__chrome">
             {marker.isDraft && (

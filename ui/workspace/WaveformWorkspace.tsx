@@ -10,6 +10,7 @@ import type { Showing } from './uncoveredBoxes';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { LyricQueue } from './LyricQueue';
 import { BeatGridDrawing } from './BeatGridDrawing';
+import { barBeatOf } from '../music/grid/snap';
 
 const NO_LYRICS: readonly string[] = [];
 import { barCount, barRects, bandGeometry } from './geometry';
@@ -82,6 +83,11 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
   }, [peaks, finePeaks, view, duration, W, band]);
 
   const hint = clickMode === 'normal' ? PLAY_MODE_HINT : QUICK_MODE_HINT;
+  const grid = props.beatGrid ?? null;
+  const barBeat = useMemo(
+    () => (grid === null ? undefined : (time: number) => barBeatOf(grid, time)),
+    [grid],
+  );
   const lyricLines = props.lyricLines ?? NO_LYRICS;
   // The waiting lyric line sits in the hint row: the cards keep clear of it as of the hints.
   const hintRow = `${hint}\n${lyricLines.length}\n${lyricLines[0] ?? ''}`;
@@ -266,6 +272,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           height={H}
           shifted={shifted}
           actions={props.actions}
+          barBeatOf={barBeat}
         />
         <div class="workspace__footer">
           <span>{wholeSong ? '0:00' : formatClock(view.start)}</span>

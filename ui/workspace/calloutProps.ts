@@ -26,4 +26,6 @@ export interface MarkerCalloutProps {
   onHover?: (id: string, inside: boolean) => void;
   /** The board's actions (the same object for every card); the card passes its cue's id. */
   actions: CardActions;
+  /** The cue's bar and beat on the grid ("17.3"), shown beside its time; none without a grid. */
+  barBeat?: string | null;
 }

@@ -52,6 +52,13 @@ test('a generated song shows its grid and tempo; clicks and M snap, Alt does not
     const [snapped, free] = await times(page);
     expect(onBeat(snapped!)).toBe(true);
     expect(onBeat(free!)).toBe(false);
+    // The Notes list gives each cue its bar and beat beside its time, as wide cards do.
+    await page.keyboard.press('l');
+    const barBeats = await page.locator('.notes-panel__bar-beat').allTextContents();
+    expect(barBeats).toHaveLength(2);
+    expect(barBeats.every((text) => /^\d+\.\d+$/.test(text))).toBe(true);
+    await page.screenshot({ path: '/tmp/shotmark-beat-cards.png' });
+    await page.keyboard.press('l');
 
     // G hides the grid, and a click then lands where it was pressed.
     await page.keyboard.press('g');
