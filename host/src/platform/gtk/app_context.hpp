@@ -13,6 +13,7 @@
 #include "platform/gtk/closing_controller.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/page_requests.hpp"
+#include "platform/gtk/page_revival.hpp"
 #include "startup/launch_options.hpp"
 
 namespace shotmark::platform::gtk {
@@ -32,6 +33,8 @@ struct AppContext {
 
   // Every close and quit request goes through it; owned by runApplication.
   ClosingController* closing = nullptr;
+  // Loads the page again when its web process ends under the app; owned by runApplication.
+  PageRevival* revival = nullptr;
 
   // Whether the display's OpenGL, which composites the page, runs on the processor.
   bool processorGl = false;

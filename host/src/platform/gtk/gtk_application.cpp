@@ -14,6 +14,7 @@
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/menu_install.hpp"
 #include "platform/gtk/page_requests.hpp"
+#include "platform/gtk/page_revival.hpp"
 #include "platform/gtk/painting_choice.hpp"
 #include "platform/gtk/storage_check.hpp"
 #include "platform/platform_app.hpp"
@@ -91,6 +92,8 @@ int runApplication(const HostConfig& config, const LaunchOptions& options) {
   context.pageRequests = &pageRequests;
   gtk::ClosingController closing(context);
   context.closing = &closing;
+  gtk::PageRevival revival(context);
+  context.revival = &revival;
   g_signal_connect(application.get(), "startup", G_CALLBACK(onStartup), &context);
   g_signal_connect(application.get(), "activate", G_CALLBACK(onActivate), &context);
   g_signal_connect(application.get(), "open", G_CALLBACK(onOpen), &context);

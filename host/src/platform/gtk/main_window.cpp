@@ -48,15 +48,15 @@ void onDestroy(GtkWidget*, gpointer data) {
   context.pageRequests->viewDestroyed();
 }
 
-std::string startUrl(const HostConfig& config) {
+}  // namespace
+
+std::string pageStartUrl(const HostConfig& config) {
   std::string url =
       config.developmentServer.empty() ? std::string(kAppOrigin) : config.developmentServer;
   url += "/";
   url += config.mainWindow.page;
   return url;
 }
-
-}  // namespace
 
 void createMainWindow(AppContext& context) {
   const MainWindowSettings& settings = context.config.mainWindow;
@@ -85,6 +85,7 @@ void createMainWindow(AppContext& context) {
   gtk_window_set_child(window, GTK_WIDGET(view));
   context.closing->watchWindow(window);
   context.closing->watchView(view);
+  context.revival->watchView(view);
   connectTestViewHooks(context);
 
   g_signal_connect_after(widget, "realize", G_CALLBACK(onRealize), &context);
@@ -96,7 +97,7 @@ void createMainWindow(AppContext& context) {
   if (settings.fullScreenAtStart)
     gtk_window_fullscreen(window);
 
-  webkit_web_view_load_uri(view, startUrl(context.config).c_str());
+  webkit_web_view_load_uri(view, pageStartUrl(context.config).c_str());
   gtk_window_present(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
 

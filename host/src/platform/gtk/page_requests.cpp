@@ -41,6 +41,11 @@ void PageRequests::viewCreated() {
 }
 
 void PageRequests::viewDestroyed() {
+  dropPending();
+  pageGone_ = false;
+}
+
+void PageRequests::dropPending() {
   retry_.reset();
   if (pendingAnswer_) {
     g_cancellable_cancel(pendingAnswer_.get());
@@ -50,8 +55,27 @@ void PageRequests::viewDestroyed() {
   waiting_ = false;
 }
 
+void PageRequests::pageEnded() {
+  pageGone_ = true;
+  retry_.reset();
+  if (pendingAnswer_) {
+    g_cancellable_cancel(pendingAnswer_.get());
+    pendingAnswer_.reset();
+    reportHostRequestForTests(context_.options,
+                              describeRequest(queue_.front()) + " -> dropped (the page ended)");
+    queue_.pop_front();
+  }
+  waiting_ = false;
+}
+
+void PageRequests::pageStartedAgain(HostRequest first) {
+  pageGone_ = false;
+  queue_.push_front(std::move(first));
+  sendFirst();
+}
+
 void PageRequests::sendFirst() {
-  if (queue_.empty() || context_.view == nullptr)
+  if (queue_.empty() || context_.view == nullptr || pageGone_)
     return;
   if (!waiting_)
     firstTry_ = std::chrono::steady_clock::now();

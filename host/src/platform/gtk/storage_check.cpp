@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/gtk/message_window.hpp"
 #include "storage/data_folders.hpp"
 
 namespace shotmark::platform::gtk {
@@ -28,55 +29,16 @@ std::string withoutHeading(const std::string& sentence) {
   return rest;
 }
 
-GtkWidget* label(const char* text, const char* cssClass) {
-  GtkWidget* widget = gtk_label_new(text);
-  gtk_label_set_wrap(GTK_LABEL(widget), TRUE);
-  gtk_label_set_max_width_chars(GTK_LABEL(widget), 52);
-  gtk_label_set_xalign(GTK_LABEL(widget), 0.0F);
-  gtk_widget_add_css_class(widget, cssClass);
-  return widget;
-}
-
 // A message window of its own, before any other window (so it has no parent, which GTK's
 // dialog classes complain of): an error icon, what is wrong and where, and a Close button that
 // Enter and Escape press too. The program ends once it is closed.
 void showCannotStart(const std::string& sentence) {
-  GtkWidget* widget = gtk_window_new();
-  GtkWindow* window = GTK_WINDOW(widget);
-  gtk_window_set_title(window, "Shotmark cannot start");
-  gtk_window_set_resizable(window, FALSE);
-
-  GtkWidget* body = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-  gtk_widget_set_margin_start(body, 24);
-  gtk_widget_set_margin_end(body, 24);
-  gtk_widget_set_margin_top(body, 24);
-  gtk_widget_set_margin_bottom(body, 24);
-  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error");
-  gtk_image_set_pixel_size(GTK_IMAGE(icon), 48);
-  gtk_widget_set_valign(icon, GTK_ALIGN_START);
-  gtk_box_append(GTK_BOX(body), icon);
-
-  GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  gtk_box_append(GTK_BOX(texts), label("Shotmark cannot start", "title-3"));
-  gtk_box_append(GTK_BOX(texts), label(withoutHeading(sentence).c_str(), "body"));
-  GtkWidget* close = gtk_button_new_with_mnemonic("_Close");
-  gtk_widget_set_halign(close, GTK_ALIGN_END);
-  gtk_box_append(GTK_BOX(texts), close);
-  gtk_box_append(GTK_BOX(body), texts);
-  gtk_window_set_child(window, body);
-
+  const MessageWindow message =
+      newMessageWindow("Shotmark cannot start", withoutHeading(sentence), {"_Close"});
   g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
-  g_signal_connect(close, "clicked", G_CALLBACK(onClose), window);
-  g_signal_connect(widget, "destroy", G_CALLBACK(onDestroy), loop);
-  GtkEventController* keys = gtk_shortcut_controller_new();
-  gtk_shortcut_controller_add_shortcut(
-      GTK_SHORTCUT_CONTROLLER(keys),
-      gtk_shortcut_new(gtk_shortcut_trigger_parse_string("Escape|Return|KP_Enter"),
-                       gtk_named_action_new("window.close")));
-  gtk_widget_add_controller(widget, keys);
-
-  gtk_window_present(window);
-  gtk_widget_grab_focus(close);
+  g_signal_connect(message.buttons.front(), "clicked", G_CALLBACK(onClose), message.window);
+  g_signal_connect(message.window, "destroy", G_CALLBACK(onDestroy), loop);
+  presentMessageWindow(message);
   g_main_loop_run(loop);
 }
 

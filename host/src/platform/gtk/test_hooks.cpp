@@ -103,6 +103,11 @@ void reportHostRequestForTests(const LaunchOptions& options, const std::string& 
     printLine("shotmarkHost", line);
 }
 
+void reportPageRevivalForTests(const LaunchOptions& options, const std::string& line) {
+  if (options.testBuild)
+    printLine("shotmarkPage", line);
+}
+
 void enableAutomation(AppContext& context) {
   if (!context.options.automation)
     return;

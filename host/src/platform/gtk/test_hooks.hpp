@@ -34,4 +34,8 @@ void reportCloseForTests(const LaunchOptions& options, const std::string& step);
 // what the host asked of the page.
 void reportHostRequestForTests(const LaunchOptions& options, const std::string& line);
 
+// Prints a line when the page's web process ends and what follows ("ended crashed -> start
+// again", "loaded again"), so tests can follow a revival.
+void reportPageRevivalForTests(const LaunchOptions& options, const std::string& line);
+
 }  // namespace shotmark::platform::gtk

@@ -11,5 +11,6 @@ void watchDownloadForTests(WebKitDownload*, const LaunchOptions&) {}
 void reportSuggestedNameForTests(const char*, const LaunchOptions&) {}
 void reportCloseForTests(const LaunchOptions&, const std::string&) {}
 void reportHostRequestForTests(const LaunchOptions&, const std::string&) {}
+void reportPageRevivalForTests(const LaunchOptions&, const std::string&) {}
 
 }  // namespace shotmark::platform::gtk
