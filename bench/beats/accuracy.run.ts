@@ -20,6 +20,7 @@ interface Row {
   aubio: number;
   down: number;
   steady: boolean;
+  clarity: number;
   tempo: number;
   meter: number;
   beatFix: string;
@@ -34,7 +35,7 @@ async function score(song: RenderedSong, format: 'mp3' | 'ogg'): Promise<Row> {
   const mixer = new Downmixer(samples.sampleRate, samples.frames);
   mixer.push(samples.channels, samples.frames);
   const mono = mixer.finish();
-  const { grid } = findBeats(mono, mixer.rate, undefined, mixer.highEnergy());
+  const { grid, clarity } = findBeats(mono, mixer.rate, undefined, mixer.highEnergy());
   const ms = performance.now() - start;
   const ours = fMeasure(grid.beats, song.beats);
   const down = fMeasure(grid.downbeats, song.downbeats);
@@ -58,6 +59,7 @@ async function score(song: RenderedSong, format: 'mp3' | 'ogg'): Promise<Row> {
     aubio: fMeasure(aubio.beats, song.beats),
     down,
     steady: grid.steady,
+    clarity,
     tempo: grid.tempo,
     meter: grid.beatsPerBar,
     beatFix,
@@ -83,14 +85,14 @@ function table(title: string, rows: Row[]): string[] {
   const lines: string[] = [`\n${title}`];
   lines.push(
     `${pad('song', 18)} ${pad('fmt', 4)} ${pad('ours', 6)} ${pad('aubio', 6)} ${pad('down', 6)}  ` +
-      `tempo   meter  steady  fix (beats, or bars when the beats are right)`,
+      `tempo   meter  steady (clarity)  fix (beats, or bars when the beats are right)`,
   );
   for (const r of rows) {
     const expectSteady = r.song.steady ? '' : ` (want ${r.song.steady})`;
     lines.push(
       `${pad(r.song.name, 18)} ${pad(r.format, 4)} ${num(r.ours)} ${num(r.aubio)} ${num(r.down)}  ` +
         `${r.tempo.toFixed(1).padStart(6)}  ${String(r.meter).padStart(2)}/${String(r.song.beatsPerBar).padEnd(2)}  ` +
-        `${pad(String(r.steady) + expectSteady, 7)} ${r.beatFix}${r.barFix}`,
+        `${pad(`${r.steady} (${r.clarity.toFixed(2)})${expectSteady}`, 16)} ${r.beatFix}${r.barFix}`,
     );
   }
   for (const format of ['mp3', 'ogg']) {

@@ -9,7 +9,7 @@ import { periodAtFrames, trackTempo } from './tempo';
 import { trackBeats } from './track';
 
 /** Below this median clarity of the tempo path (0..1) the song has no steady beat. */
-const STEADY_CLARITY = 0.2;
+const STEADY_CLARITY = 0.16;
 
 export interface Analysis {
   grid: BeatGrid;
@@ -84,12 +84,35 @@ export function beatDivision(onset: Float32Array, frames: readonly number[]): 2 
   return thirds > 2 * halves && thirds > THIRDS_PLAYED * onBeats ? 3 : 2;
 }
 
+/** Onsets below this (in the envelope's standard deviations) are the noise of silence. */
+const SOUND_LEVEL = 0.3;
+
+/** The beats from the song's first onset to its last: none in the silence before or after. */
+function withinSound(onset: Float32Array, frames: number[]): number[] {
+  let first = 0;
+  while (first < onset.length && onset[first]! < SOUND_LEVEL) first += 1;
+  let last = onset.length - 1;
+  while (last > first && onset[last]! < SOUND_LEVEL) last -= 1;
+  return frames.filter((f) => f >= first - 2 && f <= last + 2);
+}
+
+/** The tempo at each beat, in BPM, from the median of the gaps around it (8 beats), ignoring one-off slips. */
+function localTempi(gaps: readonly number[]): number[] {
+  return gaps.map((_, i) => {
+    const around = gaps.slice(Math.max(0, i - 4), i + 4);
+    return 60 / median(around);
+  });
+}
+
 export function analyseFeatures(features: Features): Analysis {
   const { fps, onset } = features;
   const path = trackTempo(onset, fps);
   const period = periodAtFrames(path, onset.length);
   const found = beatsOfBestFamily(onset, period);
-  const frames = beatsAtListenerLevel(features, path, found, beatDivision(onset, found));
+  const frames = withinSound(
+    onset,
+    beatsAtListenerLevel(features, path, found, beatDivision(onset, found)),
+  );
   const division = beatDivision(onset, frames);
   const bars = findBars(features, frames, division === 3);
   const beats = frames.map((f) => f / fps);
@@ -98,7 +121,7 @@ export function analyseFeatures(features: Features): Analysis {
   );
   const gaps = beats.slice(1).map((b, i) => b - beats[i]!);
   const tempo = gaps.length > 0 ? 60 / median(gaps) : 0;
-  const bpm = Array.from(path.periods, (p) => (60 * fps) / p).sort((a, b) => a - b);
+  const bpm = localTempi(gaps).sort((a, b) => a - b);
   const pick = (q: number) => bpm[Math.min(bpm.length - 1, Math.floor(q * bpm.length))] ?? tempo;
   const clarity = median(Array.from(path.clarity));
   const steady = beats.length >= 8 && clarity >= STEADY_CLARITY;
