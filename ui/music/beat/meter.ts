@@ -105,7 +105,6 @@ export interface BarCues {
   upperBeat: Float64Array;
   upperBar: Float64Array;
   bassBeat: Float64Array;
-  bassBar: Float64Array;
   low: Float64Array;
 }
 
@@ -117,7 +116,6 @@ export function barCues(features: Features, beats: readonly number[], meter: num
     upperBeat: zScores(harmonicChange(upper, 1)),
     upperBar: zScores(harmonicChange(upper, meter)),
     bassBeat: zScores(harmonicChange(bass, 1)),
-    bassBar: zScores(harmonicChange(bass, meter)),
     low: zScores(Float64Array.from(beats, (b) => peak(features.low, b))),
   };
 }
@@ -169,23 +167,6 @@ export function findBars(
     const evidence = cues.upperBar.map(
       (v, i) =>
         v + cues.upperBeat[i]! + BASS_WEIGHT * cues.bassBeat[i]! + LOW_WEIGHT * cues.low[i]!,
-    );
-    console.log(
-      'M',
-      meter,
-      contrasts(evidence, meter)
-        .map((v) => v.toFixed(2))
-        .join(','),
-      Object.entries(cues)
-        .map(
-          ([k, v]) =>
-            k +
-            ':' +
-            contrasts(v as Float64Array, meter)
-              .map((x) => x.toFixed(2))
-              .join(','),
-        )
-        .join(' '),
     );
     contrasts(evidence, meter).forEach((contrast, phase) => {
       const score = contrast * weight;
