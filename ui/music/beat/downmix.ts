@@ -5,14 +5,14 @@
 // after another: the filter carries its history across them.
 
 /** The rate the analysis aims at; the actual rate is the song's divided by a whole number. */
-export const TARGET_RATE = 11_025;
+const TARGET_RATE = 11_025;
 
 export function decimationFactor(sampleRate: number): number {
   return Math.max(1, Math.round(sampleRate / TARGET_RATE));
 }
 
 /** A windowed-sinc low-pass for keeping one sample in `factor`: 6·factor + 1 taps summing to 1. */
-export function lowPassTaps(factor: number): Float64Array {
+function lowPassTaps(factor: number): Float64Array {
   const half = factor === 1 ? 0 : 3 * factor;
   const taps = new Float64Array(2 * half + 1);
   const cutoff = 0.45 / factor;

@@ -1,13 +1,15 @@
 // What the beat finder reads from a song: an onset-strength envelope (how much new sound
-// starts in each frame of about 10 ms), the same for the low end alone (kick and bass, the
-// accents of a bar's first beat), and a chroma vector (the energy of each of the twelve pitch
-// classes) every four frames, for the harmony's changes at bar lines.
+// starts in each frame of about 10 ms: the spectral flux of the log-magnitude spectrum in
+// windows of 46 ms, plus the rises of the sound above the analysed band, where hi-hats and
+// cymbals live), the same for the low end alone (kick and bass, the accents of a bar's first
+// beat), and chroma vectors (the energy of each of the twelve pitch classes, of the upper
+// register and of the bass line) every 80 ms, for the harmony's changes at bar lines.
 import { decimate } from './downmix';
 import { fastLog1p } from './fastLog';
 import { RealFft } from './fft';
 
 /** Frames per second the envelopes aim at. */
-export const FRAME_RATE = 100;
+const FRAME_RATE = 100;
 /** Chroma is kept once every this many frames. */
 export const CHROMA_STEP = 8;
 /** The low end's top, in Hz. */
@@ -16,7 +18,7 @@ const LOW_BAND_HZ = 200;
 export interface Features {
   /** Frames per second of the envelopes. */
   fps: number;
-  /** Spectral flux of the log-magnitude spectrum, one value a frame. */
+  /** Spectral flux of the log-magnitude spectrum with the rises above the band, one value a frame. */
   onset: Float32Array;
   /** The same below LOW_BAND_HZ. */
   low: Float32Array;
@@ -232,7 +234,7 @@ function levelRises(energy: Float32Array, hop: number, frames: number, gain: num
  * The envelope less its local mean (over about half a second), floored at zero and scaled to
  * unit standard deviation, so a quiet verse and a loud chorus weigh alike in what follows.
  */
-export function normalise(envelope: Float32Array, fps: number): Float32Array {
+function normalise(envelope: Float32Array, fps: number): Float32Array {
   const n = envelope.length;
   const out = new Float32Array(n);
   const half = Math.max(1, Math.round(fps * 0.25));

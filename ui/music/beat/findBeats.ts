@@ -1,6 +1,7 @@
-// The whole analysis of one song, from its mono samples to its beat grid: features (onset
-// envelopes and chroma), the tempo path, the beats that follow it, the bars, and whether the song
-// has a steady beat at all.
+// The whole analysis of one song, from its mono samples to its beat grid: the features (onset
+// envelopes and chroma), the tempo path through the tempogram, the beats that follow it by
+// dynamic programming (checked against tempi 3/4, 4/3, 2/3 and 3/2 of it, then for the level a
+// listener taps), the bars, and whether the song has a steady beat at all.
 import type { BeatGrid } from './beatGrid';
 import { readFeatures, type Features } from './features';
 import { findBars } from './meter';
@@ -58,13 +59,13 @@ function beatsOfBestFamily(onset: Float32Array, period: Float64Array): number[] 
   return best;
 }
 
+/** How strong the onsets at the thirds of beats must be, against those at the beats, to count. */
+const THIRDS_PLAYED = 0.25;
+
 /**
  * Whether the beats divide in three (6/8, 12/8, swing) or in two: where the onsets between
  * beats fall, at the thirds of each gap or at its half.
  */
-/** How strong the onsets at the thirds of beats must be, against those at the beats, to count. */
-const THIRDS_PLAYED = 0.25;
-
 export function beatDivision(onset: Float32Array, frames: readonly number[]): 2 | 3 {
   let halves = 0;
   let thirds = 0;
@@ -96,7 +97,7 @@ function withinSound(onset: Float32Array, frames: number[]): number[] {
   return frames.filter((f) => f >= first - 2 && f <= last + 2);
 }
 
-/** The tempo at each beat, in BPM, from the median of the gaps around it (8 beats), ignoring one-off slips. */
+/** The tempo at each beat, in BPM: the median of the 8 gaps around it, so one slip is ignored. */
 function localTempi(gaps: readonly number[]): number[] {
   return gaps.map((_, i) => {
     const around = gaps.slice(Math.max(0, i - 4), i + 4);
@@ -104,7 +105,7 @@ function localTempi(gaps: readonly number[]): number[] {
   });
 }
 
-export function analyseFeatures(features: Features): Analysis {
+function analyseFeatures(features: Features): Analysis {
   const { fps, onset } = features;
   const path = trackTempo(onset, fps);
   const period = periodAtFrames(path, onset.length);
@@ -140,7 +141,9 @@ export function analyseFeatures(features: Features): Analysis {
 }
 
 /**
- * The beat grid of `mono` at `rate` (with `high`, the energy above its band, from the Downmixer); `progress` hears the share done (0..1) now and then. */
+ * The beat grid of `mono` at `rate`, with `high` (the sound above its band, from the Downmixer
+ * that made it) when there is one. `progress` hears the share done (0..1) now and then.
+ */
 export function findBeats(
   mono: Float32Array,
   rate: number,

@@ -101,7 +101,7 @@ function peak(envelope: Float32Array, frame: number): number {
   return best;
 }
 
-export interface BarCues {
+interface BarCues {
   upperBeat: Float64Array;
   upperBar: Float64Array;
   bassBeat: Float64Array;
@@ -109,7 +109,7 @@ export interface BarCues {
 }
 
 /** Each cue to a bar line at every beat, as z-scores, for a meter of `meter` beats. */
-export function barCues(features: Features, beats: readonly number[], meter: number): BarCues {
+function barCues(features: Features, beats: readonly number[], meter: number): BarCues {
   const upper = beatChroma(features.chroma, beats);
   const bass = beatChroma(features.bassChroma, beats);
   return {
@@ -131,7 +131,7 @@ export function beatChange(features: Features, beats: readonly number[]): Float6
 }
 
 /** The contrast of every phase of `meter`: mean evidence at its bar lines less that elsewhere. */
-export function contrasts(evidence: Float64Array, meter: number): number[] {
+function contrasts(evidence: Float64Array, meter: number): number[] {
   const on = new Float64Array(meter);
   const count = new Float64Array(meter);
   let total = 0;

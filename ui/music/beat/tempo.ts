@@ -1,14 +1,14 @@
 // The song's tempo as it goes: a tempogram (the onset envelope's autocorrelation in windows of
 // 8 s, one a second), each candidate tempo scored by how well the envelope repeats at its beat
-// period and at twice and four times that period, weighted by a prior over tempi, and one tempo
+// period and at two, three and four times that period, weighted by a prior over tempi, and one tempo
 // path through the windows chosen by dynamic programming (Viterbi), where moving to another
 // tempo costs in proportion to the size of the change. Steps and ramps are followed; flicking
 // between a tempo and its double is not.
 import { RealFft } from './fft';
 
 /** The candidates: 50 to 220 BPM, 1 % apart. */
-export const MIN_BPM = 50;
-export const MAX_BPM = 220;
+const MIN_BPM = 50;
+const MAX_BPM = 220;
 const STEP = 1.01;
 const WINDOW_SECONDS = 8;
 const HOP_SECONDS = 1;
@@ -29,14 +29,14 @@ export interface TempoPath {
   autocorrelation: Float64Array[];
 }
 
-export const candidates = (): number[] => {
+const candidates = (): number[] => {
   const out: number[] = [];
   for (let bpm = MIN_BPM; bpm <= MAX_BPM; bpm *= STEP) out.push(bpm);
   return out;
 };
 
 /** The autocorrelation of each window, normalised so that a perfect repeat at a lag reads 1. */
-export function windowedAutocorrelation(
+function windowedAutocorrelation(
   onset: Float32Array,
   fps: number,
 ): { hop: number; lags: Float64Array[] } {
@@ -105,7 +105,7 @@ function at(acf: Float64Array, lag: number): number {
 }
 
 /** The best of the autocorrelation within a lag or so of `lag` (peaks fall between frames). */
-export function peakNear(acf: Float64Array, lag: number): number {
+function peakNear(acf: Float64Array, lag: number): number {
   const reach = Math.max(1, lag * 0.02);
   let best = -Infinity;
   for (let l = lag - reach; l <= lag + reach; l += 0.5) best = Math.max(best, at(acf, l));
@@ -113,7 +113,7 @@ export function peakNear(acf: Float64Array, lag: number): number {
 }
 
 /** How well the envelope repeats at beat period `period`: at it, and at 2 and 4 times it. */
-export function salience(acf: Float64Array, period: number): number {
+function salience(acf: Float64Array, period: number): number {
   return (
     peakNear(acf, period) +
     0.5 * peakNear(acf, 2 * period) +
@@ -122,7 +122,7 @@ export function salience(acf: Float64Array, period: number): number {
   );
 }
 
-export function prior(bpm: number): number {
+function prior(bpm: number): number {
   const octaves = Math.log2(bpm / PRIOR_BPM) / PRIOR_OCTAVES;
   return Math.exp(-0.5 * octaves * octaves);
 }
