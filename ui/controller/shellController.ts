@@ -11,6 +11,7 @@ import * as nukeOps from './operations/nuke';
 import * as lyricOps from './operations/lyrics';
 import * as gridOps from './operations/grid';
 import { BeatsJob, browserBeatsDeps, type BeatsDeps } from './beatsJob';
+import { sharedDecode } from './sharedDecode';
 import type { GridStep } from '../music/grid/snap';
 import * as notesListOps from './operations/notesList';
 import {
@@ -103,8 +104,10 @@ export class ShellController implements WorkspaceActions {
     this.store = createShellStore(initial);
     this.playback = new PlaybackController(this.store);
     this.history = new HistoryController(this.store);
-    this.finePeaks = new FinePeaksJob(this.store, this.deps.finePeaks);
-    this.beats = new BeatsJob(this.store, this.deps.beats);
+    // A board stored without fine peaks or a grid is decoded once for both.
+    const decode = sharedDecode(this.deps.finePeaks.decode);
+    this.finePeaks = new FinePeaksJob(this.store, { ...this.deps.finePeaks, decode });
+    this.beats = new BeatsJob(this.store, { ...this.deps.beats, decode });
     // The player follows the song at once, in the same turn as the update that replaced it.
     this.unsubscribe = this.store.subscribe((state) => {
       this.syncPlayerSource(state);

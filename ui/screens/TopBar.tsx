@@ -35,7 +35,7 @@ function BeatChip({ beat }: { beat: BeatShown }) {
         ? 'No steady beat found'
         : beat.text;
   return (
-    <span class={`status-chip-inline status-chip-inline--beat is-${beat.kind}`} title={text}>
+    <span class={`status-chip-beat is-${beat.kind}`} title={text}>
       {text}
     </span>
   );
@@ -77,7 +77,7 @@ export function TopBar(props: TopBarProps) {
         <div class="top-bar__cluster top-bar__cluster--controls">
           <button
             type="button"
-            class={`top-bar__list-toggle${props.isGridShown ? ' is-selected' : ''}`}
+            class={`top-bar__grid-toggle${props.isGridShown ? ' is-selected' : ''}`}
             aria-pressed={props.isGridShown ? 'true' : 'false'}
             title="Show or hide the beat grid, which cues snap to (G; hold Alt to place freely)"
             disabled={props.beat.kind !== 'found'}

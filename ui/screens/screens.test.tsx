@@ -259,7 +259,7 @@ describe('TopBar', () => {
 
     const controls = bar.querySelector('.top-bar__cluster.top-bar__cluster--controls')!;
     expect([...controls.children].map((el) => el.className)).toEqual([
-      'top-bar__list-toggle is-selected',
+      'top-bar__grid-toggle is-selected',
       'top-bar__list-toggle',
       'theme-switcher',
       'mode-switcher',

@@ -16,7 +16,7 @@ const onBeat = (time: number) => {
   return Math.abs(beats - Math.round(beats)) * beat < 0.03;
 };
 
-const beatChip = (page: Page) => page.locator('.status-chip-inline--beat').textContent();
+const beatChip = (page: Page) => page.locator('.status-chip-beat').textContent();
 const times = async (page: Page) => ((await readOpenBoard(page))?.markers ?? []).map((m) => m.time);
 
 async function pressBand(page: Page, fraction: number, alt = false): Promise<void> {
@@ -34,6 +34,9 @@ test('a generated song shows its grid and tempo; clicks and M snap, Alt does not
   try {
     const page = context.pages()[0] ?? (await context.newPage());
     await page.goto(`${server.origin}/index.html`);
+    // Shown, as for a user: the other tests start with it hidden.
+    await page.evaluate(() => localStorage.setItem('shotmark-grid', 'shown'));
+    await page.reload();
     await page.locator('.app-shell input[type=file]').setInputFiles({
       name: 'metronome.wav',
       mimeType: 'audio/wav',

@@ -27,6 +27,8 @@ function watchWorkersAndDecodes(): void {
   window.Worker = class extends PageWorker {
     constructor(url: string | URL, options?: WorkerOptions) {
       super(url, options);
+      // The beat finder runs in a worker of its own too; only the fine peaks' are watched here.
+      if (options?.name === 'shotmark-beats') return;
       const entry: WorkerSeen = { name: options?.name ?? '', answer: null };
       seen.workers.push(entry);
       this.addEventListener('message', (event: MessageEvent) => {

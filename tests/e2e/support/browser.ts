@@ -2,6 +2,7 @@ import { chromium, type Browser, type BrowserContext, type LaunchOptions } from 
 import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { GRID_HIDDEN_BY_DEFAULT } from './gridPreference';
 
 /** Debian's Chromium; never a downloaded browser. */
 export const CHROMIUM_PATH = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) =>
@@ -44,5 +45,8 @@ export function launchPersistent(
       viewport,
       acceptDownloads: true,
     })
-    .then((context) => ({ context, userDataDir }));
+    .then(async (context) => {
+      await context.addInitScript(GRID_HIDDEN_BY_DEFAULT);
+      return { context, userDataDir };
+    });
 }

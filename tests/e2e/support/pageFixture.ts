@@ -2,6 +2,7 @@ import { afterAll, beforeAll } from 'vitest';
 import type { Browser, BrowserContextOptions, Page } from 'playwright-core';
 import { launchBrowser } from './browser';
 import { startStaticServer, type StaticServer } from './server';
+import { GRID_HIDDEN_BY_DEFAULT } from './gridPreference';
 
 export interface PageFixture {
   /** The server of the built page (dist/). */
@@ -55,7 +56,11 @@ export function useServedPage(): PageFixture {
     get url() {
       return `${fixture.server.origin}/index.html`;
     },
-    newPage: (options = {}) => fixture.browser.newPage({ viewport: VIEWPORT, ...options }),
+    newPage: async (options = {}) => {
+      const page = await fixture.browser.newPage({ viewport: VIEWPORT, ...options });
+      await page.addInitScript(GRID_HIDDEN_BY_DEFAULT);
+      return page;
+    },
     async openPage(options) {
       const page = await fixture.newPage(options);
       await page.goto(fixture.url);

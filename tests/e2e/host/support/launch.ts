@@ -2,6 +2,7 @@ import { AppProcess, launchApp } from './app-process';
 import { openPageChannel, parseLoaded, type LoadedFacts, type PageChannel } from './page-channel';
 import { TEST_BINARY, requireFile } from './paths';
 import type { Profile } from './profile';
+import { GRID_HIDDEN_BY_DEFAULT } from '../../support/gridPreference';
 import { clickAt, pressKeys, sleep, waitForShotmarkWindow, windowGeometry } from './x11';
 
 /** The test build running as `profile`, its page loaded and answering scripts. */
@@ -24,7 +25,7 @@ export async function startApp(
   args: string[] = [],
 ): Promise<RunningApp> {
   const channel = await openPageChannel();
-  const script = `${channel.bootstrap}\n${extraScript}`;
+  const script = `${channel.bootstrap}\n${GRID_HIDDEN_BY_DEFAULT}\n${extraScript}`;
   const app = launchApp(requireFile(binary), { profile, script, args });
   try {
     const loaded = parseLoaded(await app.waitForMessage((m) => m.startsWith('loaded ')));
