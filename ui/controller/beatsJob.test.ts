@@ -11,6 +11,7 @@ const grid: BeatGrid = {
   beats: [0.5, 1, 1.5, 2],
   downbeats: [0.5],
   beatsPerBar: 4,
+  beatDivision: 2,
   tempo: 120,
   tempoRange: [120, 120],
   steady: true,
