@@ -7,8 +7,11 @@ export interface BeatGrid {
   downbeats: number[];
   /** Beats in a bar: 2, 3, 4, 5 or 7. */
   beatsPerBar: number;
-  /** Whether a beat divides in two (2/4, 4/4) or in three (6/8, 12/8, swing). */
-  beatDivision: 2 | 3;
+  /**
+   * Whether a beat divides in two (2/4, 4/4) or in three (6/8, 12/8, swing); a grid without it
+   * (set by hand, or stored before it was found) divides in two.
+   */
+  beatDivision?: 2 | 3;
   /** The song's main tempo in BPM (the median beat gap's). */
   tempo: number;
   /** The slowest and fastest tempo held for a while, in BPM; about equal for a steady song. */
@@ -32,7 +35,7 @@ export function readBeatGrid(value: unknown): BeatGrid | null {
   const grid = value as Partial<Record<keyof BeatGrid, unknown>> | null;
   if (typeof grid !== 'object' || grid === null) return null;
   const { beats, downbeats, beatsPerBar, beatDivision, tempo, tempoRange, steady } = grid;
-  if (beatDivision !== 2 && beatDivision !== 3) return null;
+  if (beatDivision !== undefined && beatDivision !== 2 && beatDivision !== 3) return null;
   if (!isTimes(beats) || !isTimes(downbeats) || typeof steady !== 'boolean') return null;
   if (!Number.isInteger(beatsPerBar) || (beatsPerBar as number) < 1 || (beatsPerBar as number) > 16)
     return null;
@@ -44,7 +47,7 @@ export function readBeatGrid(value: unknown): BeatGrid | null {
     beats,
     downbeats,
     beatsPerBar: beatsPerBar as number,
-    beatDivision,
+    ...(beatDivision === undefined ? {} : { beatDivision }),
     tempo,
     tempoRange: Array.isArray(tempoRange)
       ? [tempoRange[0] as number, tempoRange[1] as number]

@@ -119,7 +119,10 @@ describe('messages and grids as they arrive', () => {
     expect(readBeatGrid(value)).toBeNull();
   });
 
-  it('a grid as stored reads back the same', () => {
+  it('a grid as stored reads back the same, with or without its beats’ division', () => {
     expect(readBeatGrid(JSON.parse(JSON.stringify(grid)))).toEqual(grid);
+    const older: BeatGrid = { ...grid };
+    delete older.beatDivision;
+    expect(readBeatGrid(JSON.parse(JSON.stringify(older)))).toStrictEqual(older);
   });
 });
