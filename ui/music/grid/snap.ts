@@ -62,14 +62,16 @@ export function usableGrid(grid: BeatGrid | null): grid is BeatGrid {
   return grid !== null && grid.steady && grid.beats.length > 1;
 }
 
-/** "120 BPM · 4/4", or "100–128 BPM · 4/4" for a tempo that changes. */
+/** "120 BPM · 4/4" (or "· 6/8"), and "100–128 BPM · 4/4" for a tempo that changes. */
 export function tempoText(grid: BeatGrid): string {
   const [slow, fast] = grid.tempoRange;
   const steady = Math.round(slow) === Math.round(fast) || fast <= 0;
   const bpm = steady
     ? `${Math.round(grid.tempo)} BPM`
     : `${Math.round(slow)}–${Math.round(fast)} BPM`;
-  return `${bpm} · ${grid.beatsPerBar}/4`;
+  // A beat that divides in three is a dotted quarter: two such beats a bar are 6/8.
+  const meter = grid.beatDivision === 3 ? `${grid.beatsPerBar * 3}/8` : `${grid.beatsPerBar}/4`;
+  return `${bpm} · ${meter}`;
 }
 
 /** The bar and beat of a time, counted from 1: "17.3"; none before the first bar. */
