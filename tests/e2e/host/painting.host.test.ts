@@ -9,7 +9,8 @@ import { makeProfile } from './support/profile';
  * rasterizer on the processor, where the engine's graphics-processor painting is several times
  * slower than its processor painting; the app asks for the latter unless the user chose. The
  * compositor runs on that OpenGL either way, so the page is told: its panels do without the
- * backdrop blur the compositor would recompute for every frame, and the glows drift in steps.
+ * backdrop blur the compositor would recompute for every frame, and the glows rest where they
+ * are (a running animation has the engine draw a frame for every refresh of the display).
  */
 const VARIABLE = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 
@@ -68,7 +69,7 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
       mark: string | null;
       movingLayers: string | null;
       blurs: string[];
-      drift: string;
+      glowAnimation: string;
     }>(
       running,
       `const panels = [...document.querySelectorAll('.empty-state__panel, .theme-switcher')];
@@ -82,7 +83,7 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
            const style = getComputedStyle(panel);
            return style.backdropFilter || style.webkitBackdropFilter;
          }),
-         drift: getComputedStyle(glow, '::before').animationTimingFunction,
+         glowAnimation: getComputedStyle(glow, '::before').animationName,
        };`,
     );
     expect(look).toEqual({
@@ -90,13 +91,13 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
       // WebKit would put every card above an animated layer on a layer of its own.
       movingLayers: null,
       blurs: ['none', 'none'],
-      drift: expect.stringMatching(/^steps\(12\b/),
+      glowAnimation: 'none',
     });
     expect(await quitApp(running)).toBe(0);
   });
 
-  it('the "future" glows still drift, in steps', async () => {
-    const running = await startApp(makeProfile('painting-drift'));
+  it('the "future" glows rest midway along their drift', async () => {
+    const running = await startApp(makeProfile('painting-rest'));
     // The theme switcher's "Future" button, pressed from the page (the window need not have focus).
     await waitForPage(
       running,
@@ -106,19 +107,19 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
        future?.click();
        return !!future;`,
     );
-    const place = `const glow = document.querySelector('.theme--future .app-ambient');
-       return glow && getComputedStyle(glow, '::before').transform;`;
-    const first = await waitForPage<string>(running, place);
-    // A step of the 24 s pass lasts 2 s. The animation's clock starts once the theme's first
-    // frame is drawn, which on a loaded machine's processor compositor can take seconds, so the
-    // glow is given several steps to move rather than one.
-    const moved = await waitForPage<string | null>(
+    const glows = await waitForPage<string[][]>(
       running,
-      `const now = (() => { ${place} })();
-       return now && now !== ${JSON.stringify(first)} ? now : null;`,
-      12_000,
+      `const glow = document.querySelector('.theme--future .app-ambient');
+       return glow && ['::before', '::after'].map((part) => {
+         const style = getComputedStyle(glow, part);
+         return [style.animationName, style.transform];
+       });`,
     );
-    expect(moved).not.toBe(first);
+    // Where the drift would have taken them halfway (a transform), without an animation.
+    expect(glows).toEqual([
+      ['none', expect.stringMatching(/^matrix\(1\.02, 0, 0, 1\.02, /)],
+      ['none', expect.stringMatching(/^matrix\(1, 0, 0, 1, -/)],
+    ]);
     expect(await quitApp(running)).toBe(0);
   });
 });
