@@ -18,6 +18,8 @@ const WATCH = `
   window.Worker = class extends PageWorker {
     constructor(url, options) {
       super(url, options);
+      // The beat finder runs in a worker of its own too; only the fine peaks' are watched here.
+      if (options && options.name === 'shotmark-beats') return;
       const entry = { name: (options && options.name) || '', answer: null };
       seen.workers.push(entry);
       this.addEventListener('message', (event) => {

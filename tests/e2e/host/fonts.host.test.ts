@@ -13,7 +13,7 @@ import { readGlyph, type GlyphReading } from './support/glyph-shape';
 import { quitApp, reloadPage, startApp, waitForPage } from './support/launch';
 import { REPO_ROOT } from './support/paths';
 import { makeProfile } from './support/profile';
-import { READ_STORED_DRAFT, SAVED_IN_PAGE_FORM, STORE_SNAPSHOT } from './support/stored-draft';
+import { READ_STORED_DRAFT, SAVED_IN_PAGE_FORM, STORE_OPEN_BOARD } from './support/stored-draft';
 import { readRgb, shootWindow, type RgbImage } from './support/window-shot';
 import { windowGeometry } from './support/x11';
 
@@ -32,13 +32,13 @@ const NOTE_ID = 'scene-02';
 /** Page script: puts NOTE as the text of one note of the stored draft. */
 const REWRITE_NOTE = `
   const draft = ${READ_STORED_DRAFT};
-  const snapshot = {
+  const board = {
     ...draft,
     markers: draft.markers.map((marker) =>
       marker.id === ${JSON.stringify(NOTE_ID)} ? { ...marker, note: ${JSON.stringify(NOTE)} } : marker,
     ),
   };
-  ${STORE_SNAPSHOT}
+  ${STORE_OPEN_BOARD}
   return true;`;
 
 interface CharBox {

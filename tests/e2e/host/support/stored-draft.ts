@@ -60,6 +60,27 @@ export const STORE_SNAPSHOT = `
   })();`;
 
 /**
+ * Statements: stores the script's `board` (a record READ_STORED_DRAFT gave, changed) back as the
+ * open board of the library, under its own key, and waits for the commit.
+ */
+export const STORE_OPEN_BOARD = `
+  await (async () => {
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open('shotmark-db', 1);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction('sessions', 'readwrite');
+      tx.objectStore('sessions').put(board, 'board-v1-' + board.board.id);
+      tx.oncomplete = () => resolve(undefined);
+      tx.onerror = () => reject(tx.error);
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+  })();`;
+
+/**
  * A page script: true once this document has saved the open board (naming its song's own
  * record); a draft seeded earlier, or a board saved by the page before a reload, is not it.
  */
