@@ -12,6 +12,8 @@ import { ConfirmModal } from '../screens/ConfirmModal';
 import { LyricsDialog } from '../screens/LyricsDialog';
 import { NUKE_CONFIRM_TEXTS, boardConflictTexts, deleteBoardTexts } from '../screens/confirmTexts';
 import { LibraryController } from './library/libraryController';
+import { exportGrid } from './exportGrid';
+import type { GridExport } from '../formats/gridExports';
 import { attachBoardFileChooser, type BoardFileChooser } from '../screens/boardFileChooser';
 import { BOARD_FILE_EXTENSION } from '../boards/boardFile';
 import { autosaveText, beatShown, canNukeNotes, markerCount } from './derived';
@@ -123,6 +125,9 @@ export function AppShell(props: AppShellProps) {
     promptInstall: () => {
       void promptInstall(controller.store.getState(), controller.update);
     },
+    onExportGrid: (kind: GridExport) => {
+      void exportGrid(controller.store.getState(), kind, controller.update, timecode.current());
+    },
     onShowBoards: () => void library.showBoards(),
     onSaveBoard: () => void library.saveBoardFile(),
     onOpenBoard: () => boardChooser.current?.open(),
@@ -211,6 +216,9 @@ export function AppShell(props: AppShellProps) {
             onSaveBoard={callbacks.onSaveBoard}
             onOpenBoard={callbacks.onOpenBoard}
             onPasteLyrics={controller.onOpenLyrics}
+            onExportGrid={callbacks.onExportGrid}
+            onFixGrid={controller.onFixGrid}
+            onFillBars={controller.onFillBars}
             beat={beatShown(state)}
             isGridShown={state.isGridShown}
             gridStep={state.gridStep}

@@ -16,7 +16,13 @@ export type BoardCommand =
   | 'toggleList'
   | 'toggleGrid'
   /** Alt+M: a cue at the playhead, placed freely, not on the beat grid. */
-  | 'dropCueFree';
+  | 'dropCueFree'
+  /** Alt+← / Alt+→: the selected cue one grid step earlier or later. */
+  | 'cueStepBack'
+  | 'cueStepOn'
+  /** Alt+, / Alt+.: the whole grid 10 ms earlier or later. */
+  | 'gridEarlier'
+  | 'gridLater';
 
 type KeyFacts = Pick<
   KeyboardEvent,
@@ -53,6 +59,10 @@ export function boardCommand(event: KeyFacts): BoardCommand | null {
   }
   if (command) return null;
   if (event.altKey) {
+    if (!event.shiftKey && event.key === 'ArrowLeft') return 'cueStepBack';
+    if (!event.shiftKey && event.key === 'ArrowRight') return 'cueStepOn';
+    if (!event.shiftKey && (event.key === ',' || event.code === 'Comma')) return 'gridEarlier';
+    if (!event.shiftKey && (event.key === '.' || event.code === 'Period')) return 'gridLater';
     const free =
       (event.key === 'm' || event.key === 'M' || event.code === 'KeyM') && !event.shiftKey;
     return free ? 'dropCueFree' : null;

@@ -394,6 +394,18 @@ export class ShellController implements WorkspaceActions {
     writeGridPreference(this.store.getState().isGridShown);
   };
 
+  /** ×2, ÷2, a shift or "Bar 1 starts here": one undo step each, saved with the board. */
+  readonly onFixGrid = (fix: gridOps.GridFix): void => {
+    this.history.seal();
+    this.store.update((s) => gridOps.correctGrid(s, fix));
+  };
+
+  /** "Cue every N bars": one undo step. */
+  readonly onFillBars = (every: number): void => {
+    this.history.seal();
+    this.store.update((s) => gridOps.fillBars(s, every, this.deps.env));
+  };
+
   readonly onGridStepChange = (step: GridStep): void => {
     this.store.update((s) => gridOps.setGridStep(s, step));
     writeGridStepPreference(this.store.getState().gridStep);
@@ -564,6 +576,18 @@ export class ShellController implements WorkspaceActions {
         return;
       case 'toggleGrid':
         this.onToggleGrid();
+        return;
+      case 'cueStepBack':
+      case 'cueStepOn': {
+        const direction = command === 'cueStepOn' ? 1 : -1;
+        this.store.update((s) => gridOps.moveByGridStep(s, direction));
+        const moved = this.store.getState();
+        if (moved.currentTime !== state.currentTime) this.playback.seekTo(moved.currentTime);
+        return;
+      }
+      case 'gridEarlier':
+      case 'gridLater':
+        this.onFixGrid({ kind: 'shift', seconds: command === 'gridLater' ? 0.01 : -0.01 });
         return;
     }
   }

@@ -21,6 +21,10 @@ function show(overrides: Partial<MoreMenuProps> = {}) {
     onSaveBoard: vi.fn(),
     onOpenBoard: vi.fn(),
     onPasteLyrics: vi.fn(),
+    hasGrid: false,
+    onExportGrid: vi.fn(),
+    onFixGrid: vi.fn(),
+    onFillBars: vi.fn(),
     ...overrides,
   };
   view = mount(<MoreMenu {...props} />);

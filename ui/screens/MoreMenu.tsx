@@ -4,6 +4,13 @@ import { FRAME_RATES, START_TIMECODES, frameRate } from '../formats/timecode';
 import type { MarkerFormat } from '../model/types';
 import { attachNotesFileChooser, type NotesFileChooser } from './notesFileChooser';
 import type { MoreMenuProps } from './viewProps';
+import { GRID_EXPORTS, GRID_EXPORT_LABELS, type GridExport } from '../formats/gridExports';
+
+const GRID_EXPORT_HINTS: Record<GridExport, string> = {
+  beatLabels: '.txt',
+  barsResolve: '.edl',
+  barsKdenlive: '.json',
+};
 
 const MARKER_ITEMS: readonly { format: MarkerFormat; label: string; hint: string }[] = [
   { format: 'resolve', label: 'Resolve markers (EDL)', hint: '.edl' },
@@ -14,7 +21,10 @@ const MARKER_ITEMS: readonly { format: MarkerFormat; label: string; hint: string
   { format: 'lrc', label: 'Lyrics (LRC)', hint: '.lrc' },
 ];
 
-type Submenu = 'rate' | 'start';
+type Submenu = 'rate' | 'start' | 'fill' | 'gridExport' | 'gridFix';
+
+/** "Cue every N bars": the bar counts offered. */
+const FILL_EVERY = [1, 2, 4, 8] as const;
 
 export const MORE_MENU_ID = 'export-more-menu';
 
@@ -194,17 +204,21 @@ export function MoreMenu(props: MoreMenuProps) {
 
   const rate = frameRate(props.timecode.rate);
 
-  /** An item of the main level: its label, a hint at its right, and what it does. */
-  const item = (label: string, hint: string, choose: () => void) => (
+  /**
+   * An item of the main level: its label, a hint at its right, and what it does. An item that
+   * cannot act yet stays in its place, marked so, and does nothing.
+   */
+  const item = (label: string, hint: string, choose: () => void, disabled = false) => (
     <button
       key={label}
       type="button"
       role="menuitem"
-      class="export-menu__item"
+      class={`export-menu__item${disabled ? ' is-disabled' : ''}`}
       tabIndex={-1}
+      aria-disabled={disabled ? 'true' : undefined}
       data-menu-level="main"
       onPointerEnter={onItemPointerEnter}
-      onClick={choose}
+      onClick={disabled ? undefined : choose}
     >
       <span>{label}</span>
       <span class="export-menu__hint">{hint}</span>
@@ -231,20 +245,67 @@ export function MoreMenu(props: MoreMenuProps) {
       </button>
       {submenu === which && (
         <div class="export-menu export-menu--sub" role="menu" aria-label={label}>
-          {which === 'rate'
-            ? FRAME_RATES.map((r) =>
-                choice(r.label, r.id === props.timecode.rate, () =>
-                  props.onTimecodeChange({ ...props.timecode, rate: r.id }),
+          {which === 'fill'
+            ? FILL_EVERY.map((every) =>
+                action(every === 1 ? 'Every bar' : `Every ${every} bars`, '', () =>
+                  props.onFillBars(every),
                 ),
               )
-            : START_TIMECODES.map((start) =>
-                choice(start, start === props.timecode.start, () =>
-                  props.onTimecodeChange({ ...props.timecode, start }),
-                ),
-              )}
+            : which === 'gridExport'
+              ? GRID_EXPORTS.map((kind) =>
+                  action(GRID_EXPORT_LABELS[kind], GRID_EXPORT_HINTS[kind], () =>
+                    props.onExportGrid(kind),
+                  ),
+                )
+              : which === 'gridFix'
+                ? [
+                    action('Double the tempo', '×2', () => props.onFixGrid({ kind: 'double' })),
+                    action('Halve the tempo', '÷2', () => props.onFixGrid({ kind: 'halve' })),
+                    action('Bar 1 starts at the selected cue', '', () =>
+                      props.onFixGrid({ kind: 'barOne' }),
+                    ),
+                    action('Move the grid 10 ms earlier', 'Alt+,', () =>
+                      props.onFixGrid({ kind: 'shift', seconds: -0.01 }),
+                    ),
+                    action('Move the grid 10 ms later', 'Alt+.', () =>
+                      props.onFixGrid({ kind: 'shift', seconds: 0.01 }),
+                    ),
+                  ]
+                : which === 'rate'
+                  ? FRAME_RATES.map((r) =>
+                      choice(r.label, r.id === props.timecode.rate, () =>
+                        props.onTimecodeChange({ ...props.timecode, rate: r.id }),
+                      ),
+                    )
+                  : START_TIMECODES.map((start) =>
+                      choice(start, start === props.timecode.start, () =>
+                        props.onTimecodeChange({ ...props.timecode, start }),
+                      ),
+                    )}
         </div>
       )}
     </div>
+  );
+
+  /** A submenu item that does something and closes the menu. */
+  const action = (label: string, hint: string, run: () => void) => (
+    <button
+      key={label}
+      type="button"
+      role="menuitem"
+      class="export-menu__item"
+      tabIndex={-1}
+      data-menu-level="sub"
+      onPointerEnter={onItemPointerEnter}
+      onClick={() => {
+        close(true);
+        run();
+      }}
+    >
+      <span class="export-menu__check" aria-hidden="true" />
+      <span>{label}</span>
+      {hint !== '' && <span class="export-menu__hint">{hint}</span>}
+    </button>
   );
 
   const choice = (label: string, checked: boolean, pick: () => void) => (
@@ -310,6 +371,19 @@ export function MoreMenu(props: MoreMenuProps) {
           </div>
           {MARKER_ITEMS.map((marker) =>
             item(marker.label, marker.hint, () => chooseExport(marker.format)),
+          )}
+          <div class="export-menu__separator" role="separator" />
+          <div class="export-menu__label" aria-hidden="true">
+            Beat grid
+          </div>
+          {props.hasGrid ? (
+            <>
+              {submenuParent('gridExport', 'Export the grid', 'beats, bars')}
+              {submenuParent('gridFix', 'Fix the grid', '×2, ÷2, bar 1')}
+              {submenuParent('fill', 'Cue every…', 'N bars')}
+            </>
+          ) : (
+            item('No beat grid yet', '', () => undefined, true)
           )}
           <div class="export-menu__separator" role="separator" />
           <div class="export-menu__label" aria-hidden="true">

@@ -117,6 +117,10 @@ export function TopBar(props: TopBarProps) {
               onSaveBoard={props.onSaveBoard}
               onOpenBoard={props.onOpenBoard}
               onPasteLyrics={props.onPasteLyrics}
+              hasGrid={props.beat.kind === 'found'}
+              onExportGrid={props.onExportGrid}
+              onFixGrid={props.onFixGrid}
+              onFillBars={props.onFillBars}
             />
           </div>
           <button

@@ -1,5 +1,7 @@
 import type { BoardCard } from '../boards/libraryRecords';
 import type { GridStep } from '../music/grid/snap';
+import type { GridExport } from '../formats/gridExports';
+import type { GridFix } from '../controller/operations/grid';
 
 /** What the top bar says of the song's beat. */
 export type BeatShown =
@@ -46,6 +48,9 @@ export interface TopBarProps {
   onSaveBoard: () => void;
   onOpenBoard: () => void;
   onPasteLyrics: () => void;
+  onExportGrid: (kind: GridExport) => void;
+  onFixGrid: (fix: GridFix) => void;
+  onFillBars: (every: number) => void;
   /** The beat: "Finding the beat… 42%", the tempo and meter, or "No steady beat found". */
   beat: BeatShown;
   isGridShown: boolean;
@@ -69,6 +74,11 @@ export interface MoreMenuProps {
   onOpenBoard: () => void;
   /** "Paste lyrics…": lyric lines to place with M while the song plays. */
   onPasteLyrics: () => void;
+  /** The song has a beat grid: its exports and fixes act. */
+  hasGrid: boolean;
+  onExportGrid: (kind: GridExport) => void;
+  onFixGrid: (fix: GridFix) => void;
+  onFillBars: (every: number) => void;
 }
 
 /** The start panel's list of stored boards and what can be done with each. */

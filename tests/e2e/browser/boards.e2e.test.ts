@@ -74,10 +74,13 @@ describe('the board library', () => {
     await plant(page, 0.5, 'b note');
 
     await showBoards(page);
-    expect(await rows(page).allInnerTexts()).toEqual([
-      expect.stringMatching(/^b-side\n0:06\.00 · 1 note · Edited just now$/),
-      expect.stringMatching(/^night-drive\n0:06\.00 · 2 notes · Edited just now$/),
-    ]);
+    // Rows are drawn once they are on screen (the list lays out only what is in view).
+    await expect
+      .poll(() => rows(page).allInnerTexts())
+      .toEqual([
+        expect.stringMatching(/^b-side\n0:06\.00 · 1 note · Edited just now$/),
+        expect.stringMatching(/^night-drive\n0:06\.00 · 2 notes · Edited just now$/),
+      ]);
     await page.screenshot({ path: '/tmp/shotmark-board-list.png' });
 
     // Enter on a focused row opens it, as a click does.

@@ -61,7 +61,9 @@ describe('the More menu', () => {
     await expect.poll(focusedText).toBe('Paste lyrics…M places each line');
     await page.keyboard.press('Home');
     await expect.poll(focusedText).toBe('Save board as….shotmark');
-    for (let i = 0; i < 8; i += 1) await page.keyboard.press('ArrowDown');
+    // From the end: Paste lyrics…, Import notes…, Start timecode, Frame rate.
+    await page.keyboard.press('End');
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowUp');
     await expect.poll(focusedText).toBe('Frame rate24 fps');
 
     // Right enters the submenu on the current choice; Enter picks one and comes back.

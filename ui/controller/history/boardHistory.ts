@@ -1,6 +1,7 @@
 import { formatClock } from '../../lib/clock';
 import type { Marker } from '../../model/types';
 import type { AppState } from '../state';
+import type { BeatGrid } from '../../music/beat/beatGrid';
 
 // Undo and redo of board changes. A step keeps the cue list before and after one change (lists
 // are never edited in place, so keeping them costs no copy). Steps are found by comparing cue
@@ -23,7 +24,8 @@ export type StepKind =
   | 'retime'
   | 'clear'
   | 'import'
-  | 'change';
+  | 'change'
+  | 'grid';
 
 export interface HistoryStep {
   kind: StepKind;
@@ -35,6 +37,8 @@ export interface HistoryStep {
   after: readonly Marker[];
   /** The lyric lines waiting before and after, for a step that placed (or took back) one. */
   lyrics?: { before: readonly string[]; after: readonly string[] };
+  /** The beat grid before and after a fix of it (×2, ÷2, a shift, bar 1). */
+  grid?: { before: BeatGrid; after: BeatGrid };
 }
 
 export interface BoardHistory {
@@ -150,6 +154,29 @@ export function recordChange(
   };
 }
 
+/** Adds a fix of the beat grid to the history, as a step of its own; redo steps are dropped. */
+export function recordGridChange(
+  history: BoardHistory,
+  markers: readonly Marker[],
+  before: BeatGrid,
+  after: BeatGrid,
+): BoardHistory {
+  const step: HistoryStep = {
+    kind: 'grid',
+    cueId: null,
+    count: 0,
+    before: markers,
+    after: markers,
+    grid: { before, after },
+  };
+  const past = [...history.past, step];
+  return {
+    past: past.length > HISTORY_LIMIT ? past.slice(past.length - HISTORY_LIMIT) : past,
+    future: [],
+    open: false,
+  };
+}
+
 /** Ends the growing step, so the next change starts a step of its own. */
 export function sealHistory(history: BoardHistory): BoardHistory {
   return history.open ? { ...history, open: false } : history;
@@ -169,6 +196,7 @@ const KIND_WORDS: Record<StepKind, string> = {
   clear: 'clearing',
   import: 'import',
   change: 'change',
+  grid: 'beat grid fix',
 };
 
 function cueNotes(count: number): string {
@@ -178,6 +206,7 @@ function cueNotes(count: number): string {
 /** "Undid delete of the cue at 1:12.40." and the like; `shown` is the board after the move. */
 function stepStatus(verb: 'Undid' | 'Redid', step: HistoryStep, shown: readonly Marker[]): string {
   const words = KIND_WORDS[step.kind];
+  if (step.kind === 'grid') return `${verb} the ${words}.`;
   if (step.cueId === null) return `${verb} ${words} of ${cueNotes(step.count)}.`;
   const id = step.cueId;
   const cue =
@@ -199,6 +228,8 @@ function showBoard(
   const selected =
     step.cueId !== null && markers.some((m) => m.id === step.cueId) ? step.cueId : null;
   // A lyric line placed by the step goes back to the head of the waiting lines, or out again.
+  const grid =
+    step.grid === undefined ? {} : { beatGrid: step.grid[verb === 'Undid' ? 'before' : 'after'] };
   const lyrics =
     step.lyrics === undefined
       ? {}
@@ -206,6 +237,7 @@ function showBoard(
   return {
     ...state,
     ...lyrics,
+    ...grid,
     markers: [...markers],
     selectedMarkerId: selected,
     editingMarkerId: null,

@@ -4,6 +4,7 @@ import type { SubscribableStore } from '../store';
 import {
   EMPTY_HISTORY,
   recordChange,
+  recordGridChange,
   redoStep,
   sealHistory,
   undoStep,
@@ -79,7 +80,18 @@ export class HistoryController {
       this.history = EMPTY_HISTORY;
       return;
     }
-    if (this.applying || state.markers === before.markers) return;
+    if (this.applying) return;
+    // A fix of the grid the board had (the grid found at first is no step of the user's).
+    if (
+      state.markers === before.markers &&
+      state.beatGrid !== before.beatGrid &&
+      state.beatGrid !== null &&
+      before.beatGrid !== null
+    ) {
+      this.history = recordGridChange(this.history, state.markers, before.beatGrid, state.beatGrid);
+      return;
+    }
+    if (state.markers === before.markers) return;
     const lyrics =
       state.lyricLines === before.lyricLines
         ? undefined
