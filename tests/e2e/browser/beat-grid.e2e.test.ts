@@ -92,3 +92,71 @@ test('a generated song shows its grid and tempo; clicks and M snap, Alt does not
     await server.close();
   }
 }, 90_000);
+
+test('×2, ÷2 and "Bar 1 starts here" fix the grid in one step each, and the beats export reads back', async () => {
+  const server = await startStaticServer();
+  const { context } = await launchPersistent(undefined, { width: 1180, height: 720 });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(`${server.origin}/index.html`);
+    await page.evaluate(() => localStorage.setItem('shotmark-grid', 'shown'));
+    await page.reload();
+    await page.locator('.app-shell input[type=file]').setInputFiles({
+      name: 'metronome.wav',
+      mimeType: 'audio/wav',
+      buffer: makeClickTrack({ bpm: BPM, seconds: 40 }),
+    });
+    await expect.poll(() => beatChip(page), { timeout: 30_000 }).toMatch(/^120 BPM/);
+    const menuItem = async (parent: string, label: string) => {
+      await page.getByRole('button', { name: 'More' }).click();
+      await page.getByRole('menuitem', { name: new RegExp(`^${parent}`) }).click();
+      const literal = label.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+      await page.getByRole('menuitem', { name: new RegExp(`^${literal}`) }).click();
+    };
+    // The menu fits the smallest window, its grid submenu open.
+    await page.getByRole('button', { name: 'More' }).click();
+    await page.getByRole('menuitem', { name: /^Fix the grid/ }).click();
+    const menuBottom = await page
+      .locator('#export-more-menu')
+      .evaluate((menu) => menu.getBoundingClientRect().bottom);
+    expect(menuBottom).toBeLessThanOrEqual(720);
+    await page.screenshot({ path: '/tmp/shotmark-grid-menu.png' });
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+
+    await menuItem('Fix the grid', 'Double the tempo');
+    await expect.poll(() => beatChip(page)).toMatch(/^240 BPM/);
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => beatChip(page)).toMatch(/^120 BPM/);
+    await menuItem('Fix the grid', 'Halve the tempo');
+    await expect.poll(() => beatChip(page)).toMatch(/^60 BPM/);
+    await page.keyboard.press('Control+z');
+
+    // Bar 1 at a cue planted on the second beat of a bar (11 s): the bars count from there.
+    await pressBand(page, 11 / 40);
+    await expect.poll(() => page.locator('.status-chip-inline').textContent()).toBe('1 cues');
+    await page
+      .locator('.marker-callout')
+      .first()
+      .click({ position: { x: 5, y: 5 } });
+    await menuItem('Fix the grid', 'Bar 1 starts at the selected cue');
+    await expect
+      .poll(() => page.locator('.top-bar__status-rail .status-rail__text').first().textContent())
+      .toBe('Bar 1 starts at the selected cue now.');
+
+    const download = page.waitForEvent('download');
+    await menuItem('Export the grid', 'Beat grid (Audacity labels)');
+    const file = await download;
+    expect(file.suggestedFilename()).toBe('metronome-shotmark-beats.txt');
+    const path = await file.path();
+    const lines = (await import('node:fs')).readFileSync(path, 'utf8').trim().split('\n');
+    const labels = lines.map((line) => line.split('\t'));
+    expect(labels.every(([start, end]) => start === end && /^\d+\.\d{6}$/.test(start!))).toBe(true);
+    // The beat planted on is where bar 1 starts now.
+    const first = labels.find(([, , name]) => name === '1.1')!;
+    expect(Math.abs(Number(first[0]) - 11)).toBeLessThan(0.03);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}, 90_000);

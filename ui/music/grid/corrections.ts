@@ -7,13 +7,14 @@ import type { GridStep } from './snap';
  */
 
 function rebar(grid: BeatGrid, beats: number[], beatsPerBar: number, barOne: number): BeatGrid {
-  // Bars every `beatsPerBar` beats, counted both ways from the beat nearest `barOne`.
+  // Bars every `beatsPerBar` beats from the beat nearest `barOne`, which starts bar 1; beats
+  // before it are a pickup, in no bar.
   let anchor = 0;
   for (let i = 1; i < beats.length; i += 1) {
     if (Math.abs(beats[i]! - barOne) < Math.abs(beats[anchor]! - barOne)) anchor = i;
   }
   const per = Math.max(1, beatsPerBar);
-  const downbeats = beats.filter((_, i) => (((i - anchor) % per) + per) % per === 0);
+  const downbeats = beats.filter((_, i) => i >= anchor && (i - anchor) % per === 0);
   return { ...grid, beats, downbeats, beatsPerBar: per, steady: true };
 }
 
