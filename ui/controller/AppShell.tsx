@@ -10,6 +10,7 @@ import {
 } from './autosave/preferences';
 import { ConfirmModal } from '../screens/ConfirmModal';
 import { LyricsDialog } from '../screens/LyricsDialog';
+import { TempoDialog } from '../screens/TempoDialog';
 import { NUKE_CONFIRM_TEXTS, boardConflictTexts, deleteBoardTexts } from '../screens/confirmTexts';
 import { LibraryController } from './library/libraryController';
 import { exportGrid } from './exportGrid';
@@ -219,6 +220,7 @@ export function AppShell(props: AppShellProps) {
             onExportGrid={callbacks.onExportGrid}
             onFixGrid={controller.onFixGrid}
             onFillBars={controller.onFillBars}
+            onSetTempo={controller.onOpenTempo}
             beat={beatShown(state)}
             isGridShown={state.isGridShown}
             gridStep={state.gridStep}
@@ -284,6 +286,14 @@ export function AppShell(props: AppShellProps) {
       )}
       {audio !== null && state.isLyricsDialogOpen && (
         <LyricsDialog onAdd={controller.onQueueLyrics} onCancel={controller.onCloseLyrics} />
+      )}
+      {audio !== null && state.isTempoDialogOpen && (
+        <TempoDialog
+          bpm={state.beatGrid?.tempo || 120}
+          beatsPerBar={state.beatGrid?.beatsPerBar ?? 4}
+          onSet={controller.onSetTempo}
+          onCancel={controller.onCloseTempo}
+        />
       )}
       {state.isNukeConfirmOpen && (
         <ConfirmModal

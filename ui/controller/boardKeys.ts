@@ -15,6 +15,8 @@ export type BoardCommand =
   | 'wholeSong'
   | 'toggleList'
   | 'toggleGrid'
+  /** T on the beat while playing: four taps or more set the grid's tempo and phase. */
+  | 'tapTempo'
   /** Alt+M: a cue at the playhead, placed freely, not on the beat grid. */
   | 'dropCueFree'
   /** Alt+← / Alt+→: the selected cue one grid step earlier or later. */
@@ -88,6 +90,9 @@ export function boardCommand(event: KeyFacts): BoardCommand | null {
     case 'g':
     case 'G':
       return event.shiftKey ? null : 'toggleGrid';
+    case 't':
+    case 'T':
+      return event.shiftKey ? null : 'tapTempo';
     default:
       return null;
   }

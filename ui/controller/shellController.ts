@@ -13,6 +13,7 @@ import * as gridOps from './operations/grid';
 import { BeatsJob, browserBeatsDeps, type BeatsDeps } from './beatsJob';
 import { sharedDecode } from './sharedDecode';
 import type { GridStep } from '../music/grid/snap';
+import { TAPS_NEEDED, TAP_GAP_S, tappedTempo } from '../music/grid/corrections';
 import * as notesListOps from './operations/notesList';
 import {
   writeGridPreference,
@@ -400,6 +401,48 @@ export class ShellController implements WorkspaceActions {
     this.store.update((s) => gridOps.correctGrid(s, fix));
   };
 
+  readonly onOpenTempo = (): void => {
+    this.store.update((s) => (s.loadedAudio === null ? s : { ...s, isTempoDialogOpen: true }));
+  };
+
+  readonly onCloseTempo = (): void => {
+    this.store.update((s) => (s.isTempoDialogOpen ? { ...s, isTempoDialogOpen: false } : s));
+  };
+
+  /** A tempo and meter typed in: a steady grid, bar 1 at the playhead; one undo step. */
+  readonly onSetTempo = (bpm: number, beatsPerBar: number): void => {
+    this.onCloseTempo();
+    this.onFixGrid({ kind: 'set', bpm, beatsPerBar, anchor: this.playback.playerTime() });
+  };
+
+  /** The taps of the tempo being tapped, in song seconds. */
+  private taps: number[] = [];
+
+  /** T while playing: after four taps on the beat, the grid follows their tempo and phase. */
+  readonly onTapTempo = (): void => {
+    const state = this.store.getState();
+    const heard = state.isPlaying ? this.playback.cueTime() : null;
+    if (heard === null) {
+      this.store.update((s) => ({ ...s, statusText: 'Play the song and tap T on the beat.' }));
+      return;
+    }
+    const last = this.taps.at(-1);
+    if (last === undefined || heard - last > TAP_GAP_S || heard <= last) this.taps = [];
+    this.taps = [...this.taps, heard].slice(-16);
+    const tapped = tappedTempo(this.taps);
+    if (tapped === null) {
+      const more = Math.max(1, TAPS_NEEDED - this.taps.length);
+      const beats = more === 1 ? 'one more beat' : `${more} more beats`;
+      this.store.update((s) => ({ ...s, statusText: `Tap on ${beats} to set the tempo.` }));
+      return;
+    }
+    const beatsPerBar = state.beatGrid?.beatsPerBar ?? 4;
+    // The taps give the beat's phase; the bars count from the song's first beat of it.
+    const period = 60 / tapped.bpm;
+    const anchor = tapped.beat - Math.floor(tapped.beat / period) * period;
+    this.onFixGrid({ kind: 'set', bpm: tapped.bpm, beatsPerBar, anchor });
+  };
+
   /** "Cue every N bars": one undo step. */
   readonly onFillBars = (every: number): void => {
     this.history.seal();
@@ -585,6 +628,9 @@ export class ShellController implements WorkspaceActions {
         if (moved.currentTime !== state.currentTime) this.playback.seekTo(moved.currentTime);
         return;
       }
+      case 'tapTempo':
+        this.onTapTempo();
+        return;
       case 'gridEarlier':
       case 'gridLater':
         this.onFixGrid({ kind: 'shift', seconds: command === 'gridLater' ? 0.01 : -0.01 });

@@ -63,6 +63,8 @@ export interface AppState {
   isGridShown: boolean;
   /** What a snapped time lands on; remembered as a preference. */
   gridStep: GridStep;
+  /** "Set tempo and meter…" is open. */
+  isTempoDialogOpen: boolean;
   selectedMarkerId: string | null;
   editingMarkerId: string | null;
   /** Where `editingMarkerId`'s editor is; the other place shows the note as text. */
@@ -102,6 +104,7 @@ export function initialState(theme: Theme, clickMode: ClickMode, isInstalled: bo
     beatSearch: null,
     isGridShown: true,
     gridStep: 'beat',
+    isTempoDialogOpen: false,
     selectedMarkerId: null,
     editingMarkerId: null,
     editingPlace: 'card',

@@ -25,6 +25,7 @@ function show(overrides: Partial<MoreMenuProps> = {}) {
     onExportGrid: vi.fn(),
     onFixGrid: vi.fn(),
     onFillBars: vi.fn(),
+    onSetTempo: vi.fn(),
     ...overrides,
   };
   view = mount(<MoreMenu {...props} />);
@@ -60,6 +61,9 @@ describe('MoreMenu', () => {
       expect(focused()).toBe('Resolve markers (EDL)');
       for (const name of ['k', 'm', 'ArrowLeft', 'Delete']) key(document.activeElement!, name);
       expect(focused()).toBe('Kdenlive guides');
+      // The next item from here that begins with S: the grid's, while the song has none.
+      key(document.activeElement!, 's');
+      expect(focused()).toBe('Set tempo and meter…');
       key(document.activeElement!, 's');
       expect(focused()).toBe('Start timecode');
       key(document.activeElement!, 'Tab');

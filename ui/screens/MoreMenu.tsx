@@ -270,6 +270,7 @@ export function MoreMenu(props: MoreMenuProps) {
                     action('Move the grid 10 ms later', 'Alt+.', () =>
                       props.onFixGrid({ kind: 'shift', seconds: 0.01 }),
                     ),
+                    action('Set tempo and meter…', 'or tap T', props.onSetTempo),
                   ]
                 : which === 'rate'
                   ? FRAME_RATES.map((r) =>
@@ -383,7 +384,10 @@ export function MoreMenu(props: MoreMenuProps) {
               {submenuParent('fill', 'Cue every…', 'N bars')}
             </>
           ) : (
-            item('No beat grid yet', '', () => undefined, true)
+            item('Set tempo and meter…', 'no beat found yet', () => {
+              close(true);
+              props.onSetTempo();
+            })
           )}
           <div class="export-menu__separator" role="separator" />
           <div class="export-menu__label" aria-hidden="true">

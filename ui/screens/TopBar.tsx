@@ -121,6 +121,7 @@ export function TopBar(props: TopBarProps) {
               onExportGrid={props.onExportGrid}
               onFixGrid={props.onFixGrid}
               onFillBars={props.onFillBars}
+              onSetTempo={props.onSetTempo}
             />
           </div>
           <button

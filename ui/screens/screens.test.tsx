@@ -80,6 +80,7 @@ function topBarProps(overrides: Partial<TopBarProps> = {}): TopBarProps {
     onExportGrid: vi.fn(),
     onFixGrid: vi.fn(),
     onFillBars: vi.fn(),
+    onSetTempo: vi.fn(),
     beat: { kind: 'none' },
     isGridShown: true,
     gridStep: 'beat',

@@ -51,6 +51,7 @@ export interface TopBarProps {
   onExportGrid: (kind: GridExport) => void;
   onFixGrid: (fix: GridFix) => void;
   onFillBars: (every: number) => void;
+  onSetTempo: () => void;
   /** The beat: "Finding the beat… 42%", the tempo and meter, or "No steady beat found". */
   beat: BeatShown;
   isGridShown: boolean;
@@ -79,6 +80,8 @@ export interface MoreMenuProps {
   onExportGrid: (kind: GridExport) => void;
   onFixGrid: (fix: GridFix) => void;
   onFillBars: (every: number) => void;
+  /** "Set tempo and meter…": a grid typed in. */
+  onSetTempo: () => void;
 }
 
 /** The start panel's list of stored boards and what can be done with each. */

@@ -107,6 +107,7 @@ export function boardIsFree(state: AppState): boolean {
     !state.isNukeConfirmOpen &&
     !state.isNuking &&
     !state.isLyricsDialogOpen &&
+    !state.isTempoDialogOpen &&
     state.library.pendingConflict === null
   );
 }

@@ -32,6 +32,7 @@ export function closeBoard(state: AppState): AppState {
     isLyricsDialogOpen: false,
     beatGrid: null,
     beatSearch: null,
+    isTempoDialogOpen: false,
     selectedMarkerId: null,
     editingMarkerId: null,
     editingPlace: 'card',

@@ -7,6 +7,7 @@ import {
   halveTempo,
   neighbourPoint,
   shiftGrid,
+  steadyGrid,
 } from '../../music/grid/corrections';
 import { snapTime, usableGrid, type GridStep } from '../../music/grid/snap';
 import { sortByTime } from '../../model/sortByTime';
@@ -45,10 +46,19 @@ export function placedFraction(state: AppState, fraction: number, free: boolean)
 
 /** A grid fix the user asked for: ×2, ÷2, a shift, or where bar 1 starts. */
 export type GridFix =
-  { kind: 'double' } | { kind: 'halve' } | { kind: 'shift'; seconds: number } | { kind: 'barOne' };
+  | { kind: 'double' }
+  | { kind: 'halve' }
+  | { kind: 'shift'; seconds: number }
+  | { kind: 'barOne' }
+  | { kind: 'set'; bpm: number; beatsPerBar: number; anchor: number };
 
 function fixedGrid(state: AppState, fix: GridFix): BeatGrid | null {
   const grid = state.beatGrid;
+  if (fix.kind === 'set') {
+    const duration = state.loadedAudio?.duration ?? 0;
+    const valid = fix.bpm >= 20 && fix.bpm <= 400 && fix.beatsPerBar >= 1 && duration > 0;
+    return valid ? steadyGrid(fix.bpm, fix.beatsPerBar, Math.max(0, fix.anchor), duration) : null;
+  }
   if (grid === null || grid.beats.length < 2) return null;
   switch (fix.kind) {
     case 'double':
@@ -69,6 +79,7 @@ const FIX_STATUS: Record<GridFix['kind'], string> = {
   halve: 'The beat grid is half as fast now.',
   shift: 'The beat grid moved.',
   barOne: 'Bar 1 starts at the selected cue now.',
+  set: 'The beat grid is set.',
 };
 
 /** Applies a fix to the grid at once; each is one undo step (see the board's history). */
@@ -76,8 +87,17 @@ export function correctGrid(state: AppState, fix: GridFix): AppState {
   const grid = fixedGrid(state, fix);
   if (grid === null) {
     const statusText =
-      fix.kind === 'barOne' ? 'Select a cue on the beat where bar 1 starts.' : state.statusText;
+      fix.kind === 'barOne'
+        ? 'Select a cue on the beat where bar 1 starts.'
+        : fix.kind === 'set'
+          ? 'A tempo from 20 to 400 BPM and at least one beat a bar set the grid.'
+          : state.statusText;
     return { ...state, statusText };
+  }
+  if (fix.kind === 'set') {
+    const bpm = Math.round(fix.bpm * 10) / 10;
+    const statusText = `The beat grid is set: ${bpm} BPM, ${grid.beatsPerBar}/4.`;
+    return { ...state, beatGrid: grid, statusText };
   }
   const moved =
     fix.kind === 'shift'

@@ -7,6 +7,8 @@ import {
   halveTempo,
   neighbourPoint,
   shiftGrid,
+  steadyGrid,
+  tappedTempo,
 } from './corrections';
 
 /** 120 BPM in 4/4 from 0: a beat each half second, a bar every 2 s, over `bars` bars. */
@@ -62,5 +64,25 @@ describe('moving by grid steps and filling bars', () => {
     expect(barsToFill(grid(), 2, 0, [])).toEqual([0, 4]);
     expect(barsToFill(grid(), 1, 1.9, [4.1])).toEqual([2, 6]);
     expect(barsToFill(grid(), 1, 7, [])).toEqual([]);
+  });
+});
+
+describe('a grid set by hand', () => {
+  test('typed: a steady beat through the anchor across the song, bar 1 at the anchor', () => {
+    const set = steadyGrid(120, 3, 1.25, 4);
+    expect(set.beats).toEqual([0.25, 0.75, 1.25, 1.75, 2.25, 2.75, 3.25, 3.75]);
+    expect(set.downbeats).toEqual([1.25, 2.75]);
+    expect(set).toMatchObject({ tempo: 120, beatsPerBar: 3, steady: true });
+  });
+
+  test.each([
+    ['four even taps', [1, 1.5, 2, 2.5], { bpm: 120, beat: 2.5 }],
+    ['a stray tap among them: the median gap', [1, 1.5, 2.1, 2.5, 3], { bpm: 120, beat: 3 }],
+    ['three taps are not enough', [1, 1.5, 2], null],
+    ['a pause longer than 2 s starts again', [1, 1.5, 4, 4.5], null],
+  ])('%s', (_, taps, tempo) => {
+    const found = tappedTempo(taps);
+    if (tempo === null) expect(found).toBeNull();
+    else expect({ ...found, bpm: Math.round(found!.bpm) }).toEqual(tempo);
   });
 });

@@ -107,3 +107,50 @@ export function barsToFill(
       !taken.some((time) => Math.abs(time - bar) <= quarter),
   );
 }
+
+/**
+ * A steady grid set by hand (typed, or tapped): a beat every 60/bpm s through `anchor`, across
+ * the song, bar 1 starting at `anchor` (beats before it a pickup).
+ */
+export function steadyGrid(
+  bpm: number,
+  beatsPerBar: number,
+  anchor: number,
+  duration: number,
+): BeatGrid {
+  const period = 60 / bpm;
+  const first = anchor - Math.floor(anchor / period + 1e-9) * period;
+  const beats: number[] = [];
+  for (let time = first; time <= duration + 1e-9; time += period) {
+    beats.push(Math.round(time * 1e6) / 1e6);
+  }
+  const start = beats.findIndex((beat) => beat >= anchor - period / 2);
+  const per = Math.max(1, Math.round(beatsPerBar));
+  const downbeats = beats.filter((_, i) => i >= start && (i - start) % per === 0);
+  return {
+    beats,
+    downbeats,
+    beatsPerBar: per,
+    beatDivision: 2,
+    tempo: bpm,
+    tempoRange: [bpm, bpm],
+    steady: true,
+  };
+}
+
+/** Taps further apart than this start a new count. */
+export const TAP_GAP_S = 2;
+export const TAPS_NEEDED = 4;
+
+/**
+ * The tempo of the taps heard so far (seconds of the song, in order), once there are enough of
+ * them close enough together: the median gap's, with the last tap as a beat. None before.
+ */
+export function tappedTempo(taps: readonly number[]): { bpm: number; beat: number } | null {
+  if (taps.length < TAPS_NEEDED) return null;
+  const gaps = taps.slice(1).map((tap, i) => tap - taps[i]!);
+  if (gaps.some((gap) => gap <= 0.1 || gap > TAP_GAP_S)) return null;
+  const sorted = [...gaps].sort((a, b) => a - b);
+  const median = sorted[Math.floor(sorted.length / 2)]!;
+  return { bpm: 60 / median, beat: taps[taps.length - 1]! };
+}
