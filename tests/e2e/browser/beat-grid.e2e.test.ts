@@ -28,7 +28,7 @@ async function pressBand(page: Page, fraction: number, alt = false): Promise<voi
   await page.keyboard.press('Escape');
 }
 
-test('a generated song shows its grid and tempo; clicks and M snap, Alt does not; G toggles; the grid survives a reload', async () => {
+test('a generated song shows its grid and tempo; clicks, M and a dot drag snap, Alt does not; G toggles; the grid survives a reload', async () => {
   const server = await startStaticServer();
   const { context } = await launchPersistent();
   try {
@@ -79,6 +79,26 @@ test('a generated song shows its grid and tempo; clicks and M snap, Alt does not
     await page.locator('.transport__play').click();
     await expect.poll(async () => (await times(page)).length, { timeout: 10_000 }).toBe(4);
     expect((await times(page)).filter(onBeat)).toHaveLength(2);
+
+    // A dot dragged to the middle of a beat lands on the nearest beat.
+    const dot = page.locator('.marker-anchor').first();
+    const dotBox = (await dot.boundingBox())!;
+    const area = (await page.locator('.workspace').boundingBox())!;
+    await page.mouse.move(dotBox.x + dotBox.width / 2, dotBox.y + dotBox.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(area.x + (area.width * 20.75) / 40, dotBox.y + dotBox.height / 2, {
+      steps: 20,
+    });
+    await page.mouse.up();
+    await expect
+      .poll(
+        async () =>
+          (await times(page)).some((time) => Math.abs(time - 20.75) < 0.3 && onBeat(time)),
+        {
+          timeout: 10_000,
+        },
+      )
+      .toBe(true);
 
     // The grid is part of the board: after a reload it is there without another search.
     await expect
