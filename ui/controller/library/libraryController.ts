@@ -16,6 +16,7 @@ import * as boardOps from '../operations/boards';
 import type { ShellController } from '../shellController';
 import { deleteBoard, duplicateBoard, listBoards, renameBoard } from './libraryStore';
 import { BoardFileFlow } from './boardFileFlow';
+import { takeBoardList } from './earlyList';
 
 export const OPEN_BOARD_FAILED = 'Shotmark could not open that board.';
 export const LIBRARY_FAILED = 'Shotmark could not change its board library.';
@@ -79,7 +80,7 @@ export class LibraryController {
     ];
     // Read at once, beside the restore, and again once it is done (a draft of an earlier version
     // may have joined the library as its first board meanwhile).
-    void this.refresh();
+    void this.refresh(true);
     void this.autosave.restored.then(() => this.refresh());
   }
 
@@ -97,11 +98,11 @@ export class LibraryController {
   }
 
   /** Reads the library's cards (and the disk its songs take) for the start panel. */
-  async refresh(): Promise<void> {
+  async refresh(first = false): Promise<void> {
     try {
       // The disk the songs take comes from the cards: reading the songs' records to add up
       // their sizes held the list back by a tenth of a second at 200 boards.
-      const cards = await listBoards();
+      const cards = await (first ? takeBoardList() : listBoards());
       if (this.disposed) return;
       this.store.update((s) => boardOps.showCards(s, cards, librarySongBytes(cards)));
     } catch (error) {
