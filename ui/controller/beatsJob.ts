@@ -3,7 +3,7 @@ import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { LatestRun } from '../lib/latestRun';
 import type { BeatGrid } from '../music/beat/beatGrid';
 import { findBeatsInWorker } from '../music/beat/findBeatsInWorker';
-import { REDECODE_WAIT_MS, type SongSamples } from './finePeaksJob';
+import { REDECODE_WAIT_MS, scheduled, type SongSamples } from './finePeaksJob';
 import type { AppState } from './state';
 import type { SubscribableStore } from './store';
 
@@ -33,24 +33,6 @@ export const browserBeatsDeps: BeatsDeps = {
 
 /** Progress is shown in whole percents: finer steps would redraw the top bar for nothing. */
 const shownShare = (share: number) => Math.floor(Math.min(1, Math.max(0, share)) * 100) / 100;
-
-function waitFor(
-  signal: AbortSignal,
-  schedule: (callback: () => void) => () => void,
-): Promise<void> {
-  return new Promise<void>((resolve) => {
-    let cancel = () => {};
-    const onAbort = () => {
-      cancel();
-      resolve();
-    };
-    signal.addEventListener('abort', onAbort, { once: true });
-    cancel = schedule(() => {
-      signal.removeEventListener('abort', onAbort);
-      resolve();
-    });
-  });
-}
 
 /** The found grid given to the board of `song`, when it is still the one loaded. */
 export function withBeatGrid(state: AppState, song: Blob, grid: BeatGrid): AppState {
@@ -109,11 +91,11 @@ export class BeatsJob {
     try {
       let samples = offered;
       if (samples === null) {
-        await waitFor(run, (callback) => this.deps.wait(callback, REDECODE_WAIT_MS + 500));
+        await scheduled(run, (callback) => this.deps.wait(callback, REDECODE_WAIT_MS + 500));
         if (run.aborted) return;
         samples = await this.deps.decode(song);
       } else {
-        await waitFor(run, (callback) => this.deps.afterFrame(callback));
+        await scheduled(run, (callback) => this.deps.afterFrame(callback));
       }
       if (run.aborted) return;
       update((s) => ({ ...s, beatSearch: 0 }));

@@ -116,7 +116,7 @@ export const browserFinePeaksDeps: FinePeaksDeps = {
 };
 
 /** Resolves once `schedule` runs its callback, or at once when `signal` aborts (cancelling it). */
-function scheduled(
+export function scheduled(
   signal: AbortSignal,
   schedule: (callback: () => void) => () => void,
 ): Promise<void> {

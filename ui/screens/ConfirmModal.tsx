@@ -1,4 +1,5 @@
-import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
+import { useEffect, useRef } from 'preact/hooks';
+import { useEscapeKey } from './useEscapeKey';
 import type { ConfirmModalProps } from './viewProps';
 
 /**
@@ -6,19 +7,8 @@ import type { ConfirmModalProps } from './viewProps';
  * as the dialog. Focus moves to Cancel on open and returns to where it was on close.
  */
 export function ConfirmModal(props: ConfirmModalProps) {
-  const onEscapeRef = useRef(props.onEscape);
-  onEscapeRef.current = props.onEscape;
+  useEscapeKey(props.onEscape);
   const cancelRef = useRef<HTMLButtonElement>(null);
-
-  // Listening starts before the dialog is first painted, so an Escape pressed the moment it
-  // shows is not missed.
-  useLayoutEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onEscapeRef.current();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, []);
 
   useEffect(() => {
     const previous = document.activeElement;

@@ -1,4 +1,5 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEscapeKey } from './useEscapeKey';
 import { lyricLinesOf } from '../controller/operations/lyrics';
 
 export interface LyricsDialogProps {
@@ -15,18 +16,7 @@ export interface LyricsDialogProps {
 export function LyricsDialog(props: LyricsDialogProps) {
   const [text, setText] = useState('');
   const field = useRef<HTMLTextAreaElement>(null);
-  const cancel = useRef(props.onCancel);
-  cancel.current = props.onCancel;
-
-  useLayoutEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      cancel.current();
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-    return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, []);
+  useEscapeKey(props.onCancel, true);
 
   useEffect(() => {
     const previous = document.activeElement;

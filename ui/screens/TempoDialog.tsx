@@ -1,4 +1,5 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEscapeKey } from './useEscapeKey';
 
 export interface TempoDialogProps {
   /** The tempo and beats a bar shown at first: the grid's, or 120 and 4. */
@@ -17,17 +18,7 @@ export function TempoDialog(props: TempoDialogProps) {
   const [bpm, setBpm] = useState(String(Math.round(props.bpm * 10) / 10));
   const [beats, setBeats] = useState(String(props.beatsPerBar));
   const first = useRef<HTMLInputElement>(null);
-  const cancel = useRef(props.onCancel);
-  cancel.current = props.onCancel;
-  useLayoutEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      cancel.current();
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-    return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, []);
+  useEscapeKey(props.onCancel, true);
   useEffect(() => first.current?.select(), []);
   const tempo = Number(bpm);
   const perBar = Number(beats);
