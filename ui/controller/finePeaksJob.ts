@@ -3,9 +3,10 @@ import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { LatestRun } from '../lib/latestRun';
 import type { FinePeaks } from '../music/finePeaks';
 import FinePeaksWorker from '../music/finePeaks.worker?worker&inline';
-import { PIECE_FRAMES, readFinePeaksAnswer, type FinePeaksPiece } from '../music/finePeaksProtocol';
+import { PIECE_FRAMES, readFinePeaksAnswer } from '../music/finePeaksProtocol';
 import { withFinePeaks } from './operations/finePeaks';
 import type { SubscribableStore } from './store';
+import { postSamplesInPieces } from '../lib/samplePieces';
 
 /** A decoded song's samples, as the fine-peak scan reads them. */
 export interface SongSamples {
@@ -34,9 +35,6 @@ export interface FinePeaksDeps {
 }
 
 const WORKER_FAILED = 'The fine-peak worker stopped.';
-
-/** Lets the page's other tasks run before the next piece is copied. */
-const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
 /**
  * Scans the samples in a dedicated worker started for this song. The worker gets a copy of the
@@ -79,25 +77,7 @@ export function computeInWorker(samples: SongSamples, signal: AbortSignal): Prom
       end();
       reject(new Error(WORKER_FAILED));
     };
-    void (async () => {
-      const { frames, sampleRate } = samples;
-      for (let start = 0; !ended; start += PIECE_FRAMES) {
-        const stop = Math.min(start + PIECE_FRAMES, frames);
-        const channels = samples.channels.map((channel) => channel.slice(start, stop));
-        const piece: FinePeaksPiece = {
-          channels,
-          frames: stop - start,
-          sampleRate,
-          last: stop >= frames,
-        };
-        worker.postMessage(
-          piece,
-          channels.map((channel) => channel.buffer as ArrayBuffer),
-        );
-        if (piece.last) return;
-        await nextTask();
-      }
-    })().catch((error: unknown) => {
+    postSamplesInPieces(worker, samples, PIECE_FRAMES, () => ended).catch((error: unknown) => {
       if (ended) return;
       end();
       reject(error);

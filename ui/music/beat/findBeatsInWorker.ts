@@ -1,7 +1,8 @@
 // Finds a song's beat grid in a dedicated worker started for it, off the page's thread.
 import type { BeatGrid } from './beatGrid';
 import BeatsWorker from './beats.worker?worker&inline';
-import { BEAT_PIECE_FRAMES, readBeatsMessage, type BeatsPiece } from './beatsProtocol';
+import { BEAT_PIECE_FRAMES, readBeatsMessage } from './beatsProtocol';
+import { postSamplesInPieces } from '../../lib/samplePieces';
 
 /** A decoded song's samples, as the page holds them. */
 export interface SongSamples {
@@ -11,9 +12,6 @@ export interface SongSamples {
 }
 
 const WORKER_FAILED = 'The beat worker stopped.';
-
-/** Lets the page's other tasks run before the next piece is copied. */
-const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
 /**
  * The beat grid of `samples`, found in a worker. The worker gets a copy of the channels, a piece
@@ -62,26 +60,7 @@ export function findBeatsInWorker(
       end();
       reject(new Error(WORKER_FAILED));
     };
-    void (async () => {
-      const { frames, sampleRate } = samples;
-      for (let start = 0; !ended; start += BEAT_PIECE_FRAMES) {
-        const stop = Math.min(start + BEAT_PIECE_FRAMES, frames);
-        const channels = samples.channels.map((channel) => channel.slice(start, stop));
-        const piece: BeatsPiece = {
-          channels,
-          frames: stop - start,
-          sampleRate,
-          totalFrames: frames,
-          last: stop >= frames,
-        };
-        worker.postMessage(
-          piece,
-          channels.map((channel) => channel.buffer as ArrayBuffer),
-        );
-        if (piece.last) return;
-        await nextTask();
-      }
-    })().catch((error: unknown) => {
+    postSamplesInPieces(worker, samples, BEAT_PIECE_FRAMES, () => ended).catch((error: unknown) => {
       if (ended) return;
       end();
       reject(error);
