@@ -443,6 +443,8 @@ export class ShellController implements WorkspaceActions {
     this.onFixGrid({ kind: 'set', bpm: tapped.bpm, beatsPerBar, anchor });
   };
 
+  readonly onBarOneAt = (time: number): void => this.onFixGrid({ kind: 'barOne', time });
+
   /** "Cue every N bars": one undo step. */
   readonly onFillBars = (every: number): void => {
     this.history.seal();

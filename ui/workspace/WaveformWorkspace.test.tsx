@@ -80,6 +80,7 @@ function setup({ currentTime = 0, ...extra }: SetupProps = {}, W = 1200, H = 800
       onShowAround: record('showAround'),
       onShowWholeSong: record('wholeSong'),
       onClearLyrics: record('clearLyrics'),
+      onBarOneAt: record('barOneAt'),
     },
     ...extra,
   };

@@ -9,10 +9,13 @@ import { dotsShowing } from './coveredCues';
 import type { Showing } from './uncoveredBoxes';
 import { KeysButton, KeysPanel } from './KeysHelp';
 import { LyricQueue } from './LyricQueue';
+import { GridMenu, type GridMenuAt } from './GridMenu';
 import { BeatGridDrawing } from './BeatGridDrawing';
 import { barBeatOf } from '../music/grid/snap';
 
 const NO_LYRICS: readonly string[] = [];
+/** How far above the band the grid's ruler, its bar numbers, reaches. */
+const GRID_RULER_PX = 18;
 import { barCount, barRects, bandGeometry } from './geometry';
 import { layoutCallouts, type PreviousLayout } from './layout';
 import { fractionFromPointer } from './pointer';
@@ -198,6 +201,27 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
     [layouts, lowestShown, dotShowing, props.selectedMarkerId, blockedMarkerId],
   );
 
+  const [gridMenu, setGridMenu] = useState<GridMenuAt | null>(null);
+  const [closeGridMenu] = useState(() => () => setGridMenu(null));
+  /**
+   * A right-click on the grid's ruler (the bar numbers just above the band) opens the grid's menu
+   * at the time pressed; on the band itself a press of any button plants, as always.
+   */
+  const [onAreaContextMenu] = useState(() => (event: MouseEvent) => {
+    const { props: p, band: current, view: shown } = latest.current;
+    const area = areaRef.current;
+    if (!p.beatGrid || area === null || !(p.duration > 0)) return;
+    const box = area.getBoundingClientRect();
+    const y = event.clientY - box.top;
+    if (y < current.bandTop - GRID_RULER_PX || y >= current.bandTop) return;
+    event.preventDefault();
+    const time = Math.min(
+      p.duration,
+      Math.max(0, xToTime(fractionFromPointer(event.clientX, box), shown, 1)),
+    );
+    setGridMenu({ left: event.clientX - box.left, top: y, time });
+  });
+
   const [onAreaPointerDown] = useState(() => (event: PointerEvent) => {
     const { props: p, band: current, view: shown } = latest.current;
     // The press's default focus change would blur an editor that this press opens (a planted
@@ -228,6 +252,7 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
         data-view-start={view.start}
         data-view-span={view.span}
         onPointerDown={onAreaPointerDown}
+        onContextMenu={onAreaContextMenu}
       >
         <div class="workspace__hint">
           <span>{hint}</span>
@@ -236,6 +261,9 @@ export function WaveformWorkspace(props: WaveformWorkspaceProps) {
           <span>{JUMP_HINT}</span>
         </div>
         {keysOpen && <KeysPanel onClose={closeKeys} />}
+        {gridMenu !== null && props.beatGrid && (
+          <GridMenu at={gridMenu} onBarOne={props.actions.onBarOneAt} onClose={closeGridMenu} />
+        )}
         <WaveformDrawing width={W} height={H} band={band} bars={bars} />
         {props.beatGrid && (
           <BeatGridDrawing grid={props.beatGrid} view={view} width={W} height={H} band={band} />

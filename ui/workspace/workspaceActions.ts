@@ -35,6 +35,8 @@ export interface WorkspaceActions {
   onShowWholeSong(): void;
   /** Clears the lyric lines waiting to be placed. */
   onClearLyrics(): void;
+  /** "Bar 1 starts here": the beat nearest the song time starts bar 1. */
+  onBarOneAt(time: number): void;
 }
 
 /** The part of the actions a note card uses. */

@@ -162,7 +162,18 @@ test('×2, ÷2 and "Bar 1 starts here" fix the grid in one step each, and the be
     await menuItem('Fix the grid', 'Bar 1 starts at the selected cue');
     await expect
       .poll(() => page.locator('.top-bar__status-rail .status-rail__text').first().textContent())
-      .toBe('Bar 1 starts at the selected cue now.');
+      .toBe('Bar 1 starts at that beat now.');
+
+    // A right-click on the grid's ruler, above the band, offers the same at the beat pressed.
+    await page.keyboard.press('Control+z');
+    const area = (await page.locator('.workspace').boundingBox())!;
+    const bars = (await page.locator('.workspace__grid-bars').boundingBox())!;
+    await page.mouse.click(area.x + (area.width * 13) / 40, bars.y - 8, { button: 'right' });
+    await page.getByRole('menuitem', { name: /^Bar 1 starts here/ }).click();
+    await expect
+      .poll(() => page.locator('.top-bar__status-rail .status-rail__text').first().textContent())
+      .toBe('Bar 1 starts at that beat now.');
+    expect(await page.locator('.status-chip-inline').textContent()).toBe('1 cues');
 
     const download = page.waitForEvent('download');
     await menuItem('Export the grid', 'Beat grid (Audacity labels)');
@@ -172,9 +183,9 @@ test('×2, ÷2 and "Bar 1 starts here" fix the grid in one step each, and the be
     const lines = (await import('node:fs')).readFileSync(path, 'utf8').trim().split('\n');
     const labels = lines.map((line) => line.split('\t'));
     expect(labels.every(([start, end]) => start === end && /^\d+\.\d{6}$/.test(start!))).toBe(true);
-    // The beat planted on is where bar 1 starts now.
+    // The beat right-clicked is where bar 1 starts now.
     const first = labels.find(([, , name]) => name === '1.1')!;
-    expect(Math.abs(Number(first[0]) - 11)).toBeLessThan(0.03);
+    expect(Math.abs(Number(first[0]) - 13)).toBeLessThan(0.03);
   } finally {
     await context.close();
     await server.close();

@@ -49,7 +49,7 @@ export type GridFix =
   | { kind: 'double' }
   | { kind: 'halve' }
   | { kind: 'shift'; seconds: number }
-  | { kind: 'barOne' }
+  | { kind: 'barOne'; time?: number }
   | { kind: 'set'; bpm: number; beatsPerBar: number; anchor: number };
 
 function fixedGrid(state: AppState, fix: GridFix): BeatGrid | null {
@@ -68,8 +68,8 @@ function fixedGrid(state: AppState, fix: GridFix): BeatGrid | null {
     case 'shift':
       return shiftGrid(grid, fix.seconds);
     case 'barOne': {
-      const cue = state.markers.find((m) => m.id === state.selectedMarkerId);
-      return cue === undefined ? null : barOneAt(grid, cue.time);
+      const time = fix.time ?? state.markers.find((m) => m.id === state.selectedMarkerId)?.time;
+      return time === undefined ? null : barOneAt(grid, time);
     }
   }
 }
@@ -78,7 +78,7 @@ const FIX_STATUS: Record<GridFix['kind'], string> = {
   double: 'The beat grid is twice as fast now.',
   halve: 'The beat grid is half as fast now.',
   shift: 'The beat grid moved.',
-  barOne: 'Bar 1 starts at the selected cue now.',
+  barOne: 'Bar 1 starts at that beat now.',
   set: 'The beat grid is set.',
 };
 
