@@ -176,6 +176,7 @@ function MarkerCalloutView(props: MarkerCalloutProps) {
           <button
             type="button"
             class="marker-callout__time"
+            title={props.barBeat ? `Bar ${props.barBeat.replace('.', ', beat ')}` : undefined}
             data-marker-action=""
             onClick={() => actions.onSeek(marker.time)}
           >
