@@ -17,8 +17,10 @@ bool isSoftwareGlRenderer(std::string_view renderer);
 inline constexpr const char* kCpuPaintingVariable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
 // The script the page is given at document start where OpenGL runs on the processor: it marks
-// the root element, and the page's style sheet leaves out the effects that the engine's
-// compositor would recompute on the processor for every frame (the panels' backdrop blur).
+// the root element. There the page is drawn without the engine's compositor (web_view.cpp), so
+// the page's style sheet leaves out the backdrop blurs that only a compositor draws and the
+// glows' drift that would have a picture drawn for every display frame, and what moves while a
+// song plays takes a picture every other frame (ui/lib/framePace.ts).
 inline constexpr const char* kProcessorCompositingMark =
     "document.documentElement.setAttribute('data-compositing', 'processor');";
 

@@ -3,14 +3,18 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { stopAll } from './support/app-process';
 import { quitApp, startApp, waitForPage } from './support/launch';
 import { makeProfile } from './support/profile';
+import { focusWindow } from './support/x11';
+import { CHOOSE_SONG } from './support/choose-file';
+import { makeWav } from '../support/audio';
 
 /**
  * How the web engine paints: on the virtual display (Xvfb), OpenGL is Mesa's llvmpipe, a
  * rasterizer on the processor, where the engine's graphics-processor painting is several times
- * slower than its processor painting; the app asks for the latter unless the user chose. The
- * compositor runs on that OpenGL either way, so the page is told: its panels do without the
- * backdrop blur the compositor would recompute for every frame, and the glows rest where they
- * are (a running animation has the engine draw a frame for every refresh of the display).
+ * slower than its processor painting; the app asks for the latter unless the user chose, and
+ * draws the page without the engine's compositor, which would redraw the whole window through
+ * that OpenGL for every frame. The page is told: its panels do without the backdrop blur, the
+ * glows rest where they are (a running animation has the engine draw a frame for every refresh
+ * of the display), and what moves while a song plays takes a picture every other frame.
  */
 const VARIABLE = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 
@@ -120,6 +124,41 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
       ['none', expect.stringMatching(/^matrix\(1\.02, 0, 0, 1\.02, /)],
       ['none', expect.stringMatching(/^matrix\(1, 0, 0, 1, -/)],
     ]);
+    expect(await quitApp(running)).toBe(0);
+  });
+
+  it('a playing song moves the clock and the playhead on every other display frame at most', async () => {
+    const running = await startApp(makeProfile('painting-pace'));
+    await running.channel.run(CHOOSE_SONG('pace.wav', makeWav({ seconds: 8 })));
+    await waitForPage(running, `return !!document.querySelector('.transport__play');`, 20_000);
+    // Focused, WebKit runs animation frames at the display's 60 a second.
+    await focusWindow(running.windowId);
+    const gaps = await running.channel.run<number[]>(
+      `const play = document.querySelector('.transport__play');
+       const audio = document.querySelector('audio');
+       play.click();
+       while (audio.paused || audio.currentTime === 0) {
+         await new Promise((resolve) => setTimeout(resolve, 50));
+       }
+       const shown = () => document.querySelector('.transport__clock').getAttribute('aria-label');
+       const changes = [];
+       let last = shown();
+       await new Promise((resolve) => {
+         const step = (at) => {
+           if (shown() !== last) {
+             last = shown();
+             changes.push(at);
+           }
+           if (changes.length < 20) requestAnimationFrame(step);
+           else resolve();
+         };
+         requestAnimationFrame(step);
+       });
+       play.click();
+       return changes.slice(1).map((at, i) => at - changes[i]);`,
+    );
+    // 30 pictures a second: no two within one 60 Hz frame of each other, whatever the frames.
+    expect(Math.min(...gaps)).toBeGreaterThan(20);
     expect(await quitApp(running)).toBe(0);
   });
 });

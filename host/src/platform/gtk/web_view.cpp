@@ -101,6 +101,15 @@ WebKitWebView* createWebView(AppContext& context) {
   // GPU (software GL: virtual machines, remote desktops) slowed every frame of the window to
   // half a second or more, whatever was drawn.
   webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+  // Where OpenGL runs on the processor, the page is drawn without the engine's compositor: the
+  // engine then paints only what changed into the picture the window shows, where its
+  // compositor drew the whole window again through that OpenGL for every frame. Playing a board
+  // on two cores took both of them for 27 to 30 frames a second; without the compositor it
+  // takes half a core for 30 (the page's own pace there). With a GPU nothing changes.
+  if (context.processorGl) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   // The page is the app itself; its preview loop restarts playback from a timer.
   g_autoptr(WebKitWebsitePolicies) policies =
