@@ -84,9 +84,10 @@ describe('starting with data folders the web engine cannot use', () => {
       `return document.querySelector('.error-banner')?.textContent === ${JSON.stringify(sentence)};`,
       20_000,
     );
-    expect(running.app.stdout).toContain(
-      `shotmarkHost: {"request":"storageUnavailable","text":${JSON.stringify(sentence)}} -> shown`,
-    );
+    // The host prints the page's answer once it has it back, a moment after the banner shows.
+    const answered = `shotmarkHost: {"request":"storageUnavailable","text":${JSON.stringify(sentence)}} -> shown`;
+    for (let wait = 0; wait < 50 && !running.app.stdout.includes(answered); wait += 1) await sleep(100);
+    expect(running.app.stdout).toContain(answered);
     expect(await quitApp(running)).toBe(0);
   });
 });
