@@ -6,7 +6,7 @@ import FinePeaksWorker from '../music/finePeaks.worker?worker&inline';
 import { PIECE_FRAMES, readFinePeaksAnswer } from '../music/finePeaksProtocol';
 import { withFinePeaks } from './operations/finePeaks';
 import type { SubscribableStore } from './store';
-import { postSamplesInPieces } from '../lib/samplePieces';
+import { runSampleWorker } from '../lib/samplePieces';
 
 /** A decoded song's samples, as the fine-peak scan reads them. */
 export interface SongSamples {
@@ -43,46 +43,14 @@ const WORKER_FAILED = 'The fine-peak worker stopped.';
  * held for long. The worker ends with its answer, or as soon as the run is aborted.
  */
 export function computeInWorker(samples: SongSamples, signal: AbortSignal): Promise<FinePeaks> {
-  return new Promise<FinePeaks>((resolve, reject) => {
-    if (signal.aborted) {
-      reject(signal.reason);
-      return;
-    }
-    const worker = new FinePeaksWorker({ name: 'shotmark-fine-peaks' });
-    let ended = false;
-    const end = () => {
-      ended = true;
-      worker.terminate();
-      signal.removeEventListener('abort', onAbort);
-    };
-    const onAbort = () => {
-      end();
-      reject(signal.reason);
-    };
-    signal.addEventListener('abort', onAbort);
-    worker.onmessage = (event: MessageEvent<unknown>) => {
-      end();
-      try {
-        resolve(readFinePeaksAnswer(event.data));
-      } catch (error) {
-        reject(error);
-      }
-    };
-    worker.onerror = (event: ErrorEvent) => {
-      event.preventDefault();
-      end();
-      reject(new Error(event.message || WORKER_FAILED));
-    };
-    worker.onmessageerror = () => {
-      end();
-      reject(new Error(WORKER_FAILED));
-    };
-    postSamplesInPieces(worker, samples, PIECE_FRAMES, () => ended).catch((error: unknown) => {
-      if (ended) return;
-      end();
-      reject(error);
-    });
-  });
+  return runSampleWorker(
+    () => new FinePeaksWorker({ name: 'shotmark-fine-peaks' }),
+    samples,
+    PIECE_FRAMES,
+    signal,
+    (data) => ({ answer: readFinePeaksAnswer(data) }),
+    WORKER_FAILED,
+  );
 }
 
 export const browserFinePeaksDeps: FinePeaksDeps = {

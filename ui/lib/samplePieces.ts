@@ -48,3 +48,64 @@ export async function postSamplesInPieces(
     await nextTask();
   }
 }
+
+/** What a worker's message means: its answer, its failure, or neither yet (a progress report). */
+export type WorkerReply<T> = { answer: T } | { failure: Error } | null;
+
+/**
+ * Runs one job on a song's samples in a worker started for it (none once `signal` aborted): sends the samples in pieces, reads
+ * each message with `read`, and ends the worker with its answer, its failure, an error of the
+ * worker's own (`stopped` names it when it gives no message) or as soon as `signal` aborts.
+ */
+export function runSampleWorker<T>(
+  makeWorker: () => Worker,
+  samples: PieceSource,
+  pieceFrames: number,
+  signal: AbortSignal,
+  read: (data: unknown) => WorkerReply<T>,
+  stopped: string,
+): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    if (signal.aborted) {
+      reject(signal.reason);
+      return;
+    }
+    const worker = makeWorker();
+    let ended = false;
+    const end = () => {
+      ended = true;
+      worker.terminate();
+      signal.removeEventListener('abort', onAbort);
+    };
+    const fail = (error: unknown) => {
+      end();
+      reject(error);
+    };
+    const onAbort = () => fail(signal.reason);
+    signal.addEventListener('abort', onAbort);
+    worker.onmessage = (event: MessageEvent<unknown>) => {
+      let reply: WorkerReply<T>;
+      try {
+        reply = read(event.data);
+      } catch (error) {
+        fail(error);
+        return;
+      }
+      if (reply === null) return;
+      if ('failure' in reply) {
+        fail(reply.failure);
+        return;
+      }
+      end();
+      resolve(reply.answer);
+    };
+    worker.onerror = (event: ErrorEvent) => {
+      event.preventDefault();
+      fail(new Error(event.message || stopped));
+    };
+    worker.onmessageerror = () => fail(new Error(stopped));
+    postSamplesInPieces(worker, samples, pieceFrames, () => ended).catch((error: unknown) => {
+      if (!ended) fail(error);
+    });
+  });
+}

@@ -2,7 +2,7 @@
 import type { BeatGrid } from './beatGrid';
 import BeatsWorker from './beats.worker?worker&inline';
 import { BEAT_PIECE_FRAMES, readBeatsMessage } from './beatsProtocol';
-import { postSamplesInPieces } from '../../lib/samplePieces';
+import { runSampleWorker } from '../../lib/samplePieces';
 
 /** A decoded song's samples, as the page holds them. */
 export interface SongSamples {
@@ -24,46 +24,22 @@ export function findBeatsInWorker(
   signal: AbortSignal,
   onProgress: (share: number) => void = () => {},
 ): Promise<BeatGrid> {
-  return new Promise<BeatGrid>((resolve, reject) => {
-    if (signal.aborted) {
-      reject(signal.reason);
-      return;
-    }
-    const worker = new BeatsWorker({ name: 'shotmark-beats' });
-    let ended = false;
-    const end = () => {
-      ended = true;
-      worker.terminate();
-      signal.removeEventListener('abort', onAbort);
-    };
-    const onAbort = () => {
-      end();
-      reject(signal.reason);
-    };
-    signal.addEventListener('abort', onAbort);
-    worker.onmessage = (event: MessageEvent<unknown>) => {
-      const message = readBeatsMessage(event.data);
+  return runSampleWorker<BeatGrid>(
+    () => new BeatsWorker({ name: 'shotmark-beats' }),
+    samples,
+    BEAT_PIECE_FRAMES,
+    signal,
+    (data) => {
+      const message = readBeatsMessage(data);
       if (message?.kind === 'progress') {
         onProgress(message.share);
-        return;
+        return null;
       }
-      end();
-      if (message?.kind === 'grid') resolve(message.grid);
-      else reject(new Error((message?.kind === 'failed' && message.message) || WORKER_FAILED));
-    };
-    worker.onerror = (event: ErrorEvent) => {
-      event.preventDefault();
-      end();
-      reject(new Error(event.message || WORKER_FAILED));
-    };
-    worker.onmessageerror = () => {
-      end();
-      reject(new Error(WORKER_FAILED));
-    };
-    postSamplesInPieces(worker, samples, BEAT_PIECE_FRAMES, () => ended).catch((error: unknown) => {
-      if (ended) return;
-      end();
-      reject(error);
-    });
-  });
+      if (message?.kind === 'grid') return { answer: message.grid };
+      return {
+        failure: new Error((message?.kind === 'failed' && message.message) || WORKER_FAILED),
+      };
+    },
+    WORKER_FAILED,
+  );
 }
