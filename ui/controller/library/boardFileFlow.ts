@@ -140,7 +140,7 @@ export class BoardFileFlow {
       this.store.update((s) => boardOps.askAboutConflict(s, conflict));
       return;
     }
-    await this.store_(pending, pending.board.id, open);
+    await this.keepInLibrary(pending, pending.board.id, open);
   }
 
   /** The answer about a board file whose board is in the library already. */
@@ -153,10 +153,10 @@ export class BoardFileFlow {
     this.store.update(boardOps.closeConflictDialog);
     if (pending === null || choice === 'cancel') return;
     const boardId = choice === 'replace' ? pending.board.id : newId();
-    await this.store_(pending, boardId, open, choice === 'replace');
+    await this.keepInLibrary(pending, boardId, open, choice === 'replace');
   }
 
-  private async store_(
+  private async keepInLibrary(
     pending: PendingFile,
     boardId: string,
     open: (boardId: string, reopen?: boolean) => Promise<void>,
