@@ -5,13 +5,13 @@ import { WAV_HEADER_FUNCTION } from '../../tests/e2e/support/audio';
  * A page script (an async function body) that stores a board in the app's own IndexedDB as the
  * draft of earlier versions ("shotmark-db" / "sessions" / "autosave-v1"), which every build
  * reads: the next start of the app moves it into its board library and opens it, and the starts
- * after that open it from the library. A 10-minute song (8 kHz mono 16-bit WAV, a quiet 220 Hz tone) and
- * `cueCount` notes spread evenly over it, some collapsed and some moved, as in the Chromium
- * frame bench.
+ * after that open it from the library. A song of `seconds` (10 minutes unless told; 8 kHz mono
+ * 16-bit WAV, a quiet 220 Hz tone) and `cueCount` notes spread evenly over it, some collapsed and
+ * some moved, as in the Chromium frame bench.
  */
-export function seedBoardScript(cueCount: number): string {
+export function seedBoardScript(cueCount: number, seconds = 600): string {
   return `
-  const seconds = 600;
+  const seconds = ${seconds};
   const sampleRate = 8000;
   const dataBytes = seconds * sampleRate * 2;
   ${WAV_HEADER_FUNCTION}
