@@ -1,7 +1,9 @@
 // The page's side of the beat finder's speed benches, in Chromium and in the desktop app: decode
 // the song, then analyse it through the worker a few times (window.__findBeats, the bundled
 // findBeatsInWorker) while a heartbeat of zero-delay timers measures the longest the page's
-// thread is held. Its body is a script that ends in `return`, for both harnesses.
+// thread is held. Its body is a script that ends in `return`, for both harnesses. The song is
+// decoded at the rate the app decodes songs at.
+import { ANALYSIS_RATE } from '../../ui/audio/decodeSong';
 
 export interface PageFigures {
   /** Each run's time from the call to the grid, ms. */
@@ -20,7 +22,7 @@ export interface PageFigures {
 export function measureBeatsScript(bytes: string, runs: number): string {
   return `
     const bytes = await (${bytes});
-    const context = new OfflineAudioContext(2, 44100, 44100);
+    const context = new OfflineAudioContext(2, ${ANALYSIS_RATE}, ${ANALYSIS_RATE});
     const audio = await context.decodeAudioData(bytes);
     const channels = [0, 1].map((c) => audio.getChannelData(Math.min(c, audio.numberOfChannels - 1)));
     const find = window.__findBeats;

@@ -2,6 +2,7 @@
 // aubio's `aubio beat` (a separate program, never linked into the app) finds its beats.
 import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
+import { ANALYSIS_RATE } from '../../ui/audio/decodeSong';
 
 const run = promisify(execFile);
 
@@ -11,12 +12,12 @@ export interface Decoded {
   sampleRate: number;
 }
 
-/** Decodes `file` to 32-bit float stereo at 44.1 kHz. */
+/** Decodes `file` to 32-bit float stereo at the rate the app decodes songs at. */
 export function decode(file: string): Promise<Decoded> {
   return new Promise((resolve, reject) => {
     const child = spawn(
       'ffmpeg',
-      ['-v', 'error', '-i', file, '-f', 'f32le', '-ac', '2', '-ar', '44100', '-'],
+      ['-v', 'error', '-i', file, '-f', 'f32le', '-ac', '2', '-ar', String(ANALYSIS_RATE), '-'],
       {
         stdio: ['ignore', 'pipe', 'inherit'],
       },
@@ -37,7 +38,7 @@ export function decode(file: string): Promise<Decoded> {
         channels[0]![i] = interleaved[2 * i]!;
         channels[1]![i] = interleaved[2 * i + 1]!;
       }
-      resolve({ channels, frames, sampleRate: 44_100 });
+      resolve({ channels, frames, sampleRate: ANALYSIS_RATE });
     });
   });
 }

@@ -9,6 +9,7 @@ import {
 } from './decodeFailures';
 import { DECODE_BASE_MS, decodeDeadlineMs } from './decodeLimits';
 import {
+  ANALYSIS_RATE,
   decodeSong,
   type DecodedBuffer,
   type DecoderPlatform,
@@ -52,6 +53,7 @@ function fakePlatform(
       };
     },
     mediaLength: lengthAsked,
+    parallelDecodes: 2,
   };
   return { platform, contexts, lengthAsked };
 }
@@ -228,6 +230,100 @@ describe('decodeSong', () => {
     ])('allows %s %i ms', (_name, bytes, ms) => {
       expect(decodeDeadlineMs(bytes)).toBe(ms);
     });
+  });
+});
+
+describe('decodeSong in pieces', () => {
+  /** A mono 16-bit WAV at the analysis rate whose sample i is a level of its own. */
+  function longWav(seconds: number): { file: File; levels: Float32Array } {
+    const frames = seconds * ANALYSIS_RATE;
+    const bytes = new Uint8Array(44 + frames * 2);
+    const view = new DataView(bytes.buffer);
+    const put = (at: number, tag: string) =>
+      [...tag].forEach((c, i) => view.setUint8(at + i, c.charCodeAt(0)));
+    put(0, 'RIFF');
+    view.setUint32(4, 36 + frames * 2, true);
+    put(8, 'WAVE');
+    put(12, 'fmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true);
+    view.setUint16(22, 1, true);
+    view.setUint32(24, ANALYSIS_RATE, true);
+    view.setUint32(28, ANALYSIS_RATE * 2, true);
+    view.setUint16(32, 2, true);
+    view.setUint16(34, 16, true);
+    put(36, 'data');
+    view.setUint32(40, frames * 2, true);
+    const levels = new Float32Array(frames);
+    let state = 9;
+    for (let i = 0; i < frames; i += 1) {
+      state = (Math.imul(state, 1_103_515_245) + 12_345) >>> 0;
+      const level = (state >>> 16) - 32_768;
+      view.setInt16(44 + i * 2, level, true);
+      levels[i] = level / 32_768;
+    }
+    return { file: new File([bytes], 'long.wav'), levels };
+  }
+
+  /** Decodes a 16-bit mono WAV as an engine would; `fail` refuses the decodes it names. */
+  function wavPlatform(fail: (decode: number) => boolean = () => false) {
+    let decodes = 0;
+    let running = 0;
+    let mostAtOnce = 0;
+    const rates: number[] = [];
+    const platform: DecoderPlatform = {
+      createContext: (sampleRate) => {
+        rates.push(sampleRate);
+        return {
+          sampleRate,
+          decodeAudioData: async (bytes) => {
+            decodes += 1;
+            const mine = decodes;
+            running += 1;
+            mostAtOnce = Math.max(mostAtOnce, running);
+            await settle();
+            running -= 1;
+            if (fail(mine)) throw new DOMException('Unable to decode audio data', 'EncodingError');
+            const view = new DataView(bytes);
+            const frames = (bytes.byteLength - 44) / 2;
+            const samples = Float32Array.from(
+              { length: frames },
+              (_, i) => view.getInt16(44 + i * 2, true) / 32_768,
+            );
+            return {
+              duration: frames / sampleRate,
+              length: frames,
+              numberOfChannels: 1,
+              getChannelData: () => samples,
+            };
+          },
+          close: async () => {},
+        };
+      },
+      mediaLength: async () => null,
+      parallelDecodes: 2,
+    };
+    return { platform, rates, counts: () => ({ decodes, mostAtOnce }) };
+  }
+
+  it('decodes a long song in pieces, two at a time, and joins them frame for frame', async () => {
+    const { file, levels } = longWav(130);
+    const { platform, rates, counts } = wavPlatform();
+    const song = await decodeSong(file, platform);
+    expect(song.sampleRate).toBe(ANALYSIS_RATE);
+    expect(song.frames).toBe(levels.length);
+    expect(song.duration).toBe(130);
+    expect(song.channels[0]).toEqual(levels);
+    expect(counts()).toEqual({ decodes: 4, mostAtOnce: 2 });
+    expect(new Set(rates)).toEqual(new Set([ANALYSIS_RATE]));
+  });
+
+  it('decodes the song whole when one of its pieces does not decode', async () => {
+    const { file, levels } = longWav(70);
+    const { platform, counts } = wavPlatform((decode) => decode === 2);
+    const song = await decodeSong(file, platform);
+    expect(song.channels[0]).toEqual(levels);
+    expect(counts().decodes).toBe(3);
   });
 });
 

@@ -6,6 +6,16 @@ import {
 } from './decodeFailures';
 import { couldBeTooLong, decodeDeadlineMs, mayBeTooLong } from './decodeLimits';
 import { mediaLength } from './mediaLength';
+import { PieceJoiner } from './split/joinPieces';
+import { planPieces, type PlannedPiece } from './split/planPieces';
+import { songLayout, type SongLayout } from './split/songLayout';
+
+/**
+ * The rate songs are decoded at for the waveform and the beat: half of CD audio's. It keeps the
+ * sound up to 11 kHz (the beat finder's highest band reaches from 5.5 kHz to there) and halves
+ * what a 44.1 kHz stereo copy would take; the player plays the original file.
+ */
+export const ANALYSIS_RATE = 22_050;
 
 /** The decoded sound: its length, and every channel's samples as 32-bit floats. */
 export interface DecodedSong {
@@ -13,7 +23,7 @@ export interface DecodedSong {
   duration: number;
   /** Sample frames per channel; always at least 1. */
   frames: number;
-  /** Frames per second: the decoding context's rate, at which the decoder delivers them. */
+  /** Frames per second: the rate the song was decoded at (ANALYSIS_RATE in the app). */
   sampleRate: number;
   channels: Float32Array[];
 }
@@ -26,7 +36,7 @@ export interface DecodedBuffer {
   getChannelData(channel: number): Float32Array;
 }
 
-/** The parts of an AudioContext that decoding uses. */
+/** The parts of an audio context that decoding uses. */
 export interface DecodingContext {
   readonly sampleRate: number;
   decodeAudioData(bytes: ArrayBuffer): Promise<DecodedBuffer>;
@@ -35,14 +45,36 @@ export interface DecodingContext {
 
 /** What decoding needs from the engine; tests supply their own. */
 export interface DecoderPlatform {
-  createContext(): DecodingContext;
+  /** A context whose decodes deliver `sampleRate` frames a second. */
+  createContext(sampleRate: number): DecodingContext;
   /** The file's length from its media metadata, or null; must settle within its own bound. */
   mediaLength(file: Blob): Promise<number | null>;
+  /** How many pieces of a long song may decode at the same time. */
+  readonly parallelDecodes: number;
 }
 
+/** Pieces decoding at once: each runs on a decoding thread of its own context. */
+function parallelDecodes(): number {
+  const cores = typeof navigator === 'undefined' ? 0 : navigator.hardwareConcurrency;
+  return Math.max(2, Math.min(3, cores || 2));
+}
+
+/**
+ * An offline context decodes without opening the sound output, and at the rate asked for: the
+ * engine resamples while it decodes (WebKit in its decoding pipeline), so no copy at the file's
+ * own rate is ever made. It has nothing to close; it goes with its last reference.
+ */
 export const browserDecoder: DecoderPlatform = {
-  createContext: () => new AudioContext(),
+  createContext: (sampleRate) => {
+    const context = new OfflineAudioContext({ numberOfChannels: 1, length: 1, sampleRate });
+    return {
+      sampleRate: context.sampleRate,
+      decodeAudioData: (bytes) => context.decodeAudioData(bytes),
+      close: () => Promise.resolve(),
+    };
+  },
   mediaLength: (file) => mediaLength(file),
+  parallelDecodes: parallelDecodes(),
 };
 
 /** The rate assumed for the length check when a context reports none. */
@@ -59,13 +91,25 @@ function release(context: DecodingContext): void {
     .catch(() => undefined);
 }
 
+/** Written by the decode and by the deadline, read by whichever ends the call. */
+interface DecodeSession {
+  contexts: DecodingContext[];
+  abandoned: boolean;
+}
+
 /**
- * Reads and decodes the whole file, always ending within decodeDeadlineMs of its size.
+ * Reads and decodes the whole file at ANALYSIS_RATE, always ending within decodeDeadlineMs of
+ * its size.
  *
- * Each call decodes in a context of its own, closed when the call ends. WebKit runs a context's
- * decodes one after another on one thread and never answers for an empty buffer (perhaps others),
- * so a context shared between loads would hold every later decode behind the hung one until the
- * page is reloaded. A fresh context per load keeps one bad file from blocking the next.
+ * A song of a minute or more in a form that divides (Ogg Vorbis or Opus, MP3, WAV) is decoded
+ * in pieces, a few at a time, and joined: the decoder then holds a piece's worth of sound at a
+ * time instead of the whole song's (for a 60-minute song, hundreds of megabytes instead of
+ * gigabytes), and the pieces decode side by side. A piece that fails to decode sends the song
+ * to the decoder whole, so the decoder's own answer stands.
+ *
+ * Each decode runs in a context of its own. WebKit runs a context's decodes one after another on
+ * one thread and never answers for an empty buffer (perhaps others), so a context shared between
+ * loads would hold every later decode behind the hung one until the page is reloaded.
  *
  * Refused with a sentence of its own: an empty file (before any decoding), a decode with no
  * sound (a length of 0 or no frames), a decode that passes the deadline, and a refused file
@@ -78,35 +122,20 @@ export async function decodeSong(
 ): Promise<DecodedSong> {
   const name = fileName(file);
   const deadlineMs = decodeDeadlineMs(file.size);
-  // Written by the decode and by the deadline, read by whichever ends the call.
-  const session: { context: DecodingContext | null; abandoned: boolean } = {
-    context: null,
-    abandoned: false,
-  };
+  const session: DecodeSession = { contexts: [], abandoned: false };
 
   const work = (async (): Promise<DecodedSong> => {
     const bytes = await file.arrayBuffer();
     if (bytes.byteLength === 0) throw new Error(emptyFileMessage(name));
     if (session.abandoned) throw new Error(decodeTimeoutMessage(name, deadlineMs));
-    const own = platform.createContext();
-    session.context = own;
-    let buffer: DecodedBuffer;
-    try {
-      buffer = await own.decodeAudioData(bytes);
-    } catch (error) {
-      throw await explainRefusal(error, file, name, own, platform);
+    const layout = songLayout(new Uint8Array(bytes));
+    const plan = layout === null ? [] : planPieces(layout);
+    if (layout !== null && plan.length > 1) {
+      const joined = await decodePieces(layout, plan, platform, session).catch(() => null);
+      if (session.abandoned) throw new Error(decodeTimeoutMessage(name, deadlineMs));
+      if (joined !== null) return joined;
     }
-    if (!(buffer.duration > 0) || buffer.length === 0 || buffer.numberOfChannels === 0) {
-      throw new Error(noAudioMessage(name));
-    }
-    const channels: Float32Array[] = [];
-    for (let c = 0; c < buffer.numberOfChannels; c += 1) channels.push(buffer.getChannelData(c));
-    return {
-      duration: buffer.duration,
-      frames: buffer.length,
-      sampleRate: own.sampleRate,
-      channels,
-    };
+    return decodeWhole(bytes, file, name, platform, session);
   })();
   // A decode that answers after the deadline has nobody left to hear it.
   work.catch(() => undefined);
@@ -124,8 +153,103 @@ export async function decodeSong(
     clearTimeout(timer);
     // Closed after an abandoned decode too: WebKit leaves that decode unanswered even then, but
     // the context's audio resources go, and no later load waits behind it.
-    if (session.context !== null) release(session.context);
+    for (const context of session.contexts) release(context);
   }
+}
+
+/** A context for one decode of the session, closed when the session ends. */
+function openContext(platform: DecoderPlatform, session: DecodeSession): DecodingContext {
+  const context = platform.createContext(ANALYSIS_RATE);
+  session.contexts.push(context);
+  return context;
+}
+
+/** Whether a decode delivered sound. */
+function holdsSound(buffer: DecodedBuffer): boolean {
+  return buffer.duration > 0 && buffer.length > 0 && buffer.numberOfChannels > 0;
+}
+
+function channelsOf(buffer: DecodedBuffer): Float32Array[] {
+  const channels: Float32Array[] = [];
+  for (let c = 0; c < buffer.numberOfChannels; c += 1) channels.push(buffer.getChannelData(c));
+  return channels;
+}
+
+/** The file decoded in one go. */
+async function decodeWhole(
+  bytes: ArrayBuffer,
+  file: Blob,
+  name: string | null,
+  platform: DecoderPlatform,
+  session: DecodeSession,
+): Promise<DecodedSong> {
+  const own = openContext(platform, session);
+  let buffer: DecodedBuffer;
+  try {
+    buffer = await own.decodeAudioData(bytes);
+  } catch (error) {
+    throw await explainRefusal(error, file, name, own, platform);
+  }
+  if (!holdsSound(buffer)) throw new Error(noAudioMessage(name));
+  return {
+    duration: buffer.duration,
+    frames: buffer.length,
+    sampleRate: own.sampleRate,
+    channels: channelsOf(buffer),
+  };
+}
+
+/**
+ * The song decoded piece by piece, `parallelDecodes` at a time, each joined in order as soon as
+ * the pieces before it are. Rejects when any piece does not decode to sound.
+ */
+async function decodePieces(
+  layout: SongLayout,
+  plan: readonly PlannedPiece[],
+  platform: DecoderPlatform,
+  session: DecodeSession,
+): Promise<DecodedSong> {
+  const scale = ANALYSIS_RATE / layout.rate;
+  const joiner = new PieceJoiner(Math.ceil(layout.totalFrames * scale) + ANALYSIS_RATE);
+  const decoded = new Map<number, DecodedBuffer>();
+  let nextToStart = 0;
+  let nextToJoin = 0;
+  let failed = false;
+  const decodeNext = async (): Promise<void> => {
+    while (nextToStart < plan.length && !failed && !session.abandoned) {
+      const index = nextToStart;
+      nextToStart += 1;
+      const piece = plan[index]!;
+      const context = openContext(platform, session);
+      const bytes = layout.piece(piece.from, piece.to);
+      let buffer: DecodedBuffer;
+      try {
+        buffer = await context.decodeAudioData(bytes.buffer as ArrayBuffer);
+      } catch (error) {
+        failed = true;
+        throw error;
+      }
+      if (!holdsSound(buffer)) {
+        failed = true;
+        throw new Error('A piece of the song holds no sound.');
+      }
+      release(context);
+      decoded.set(index, buffer);
+      // Joined in order: a piece that finishes early waits for the ones before it.
+      for (let ready = decoded.get(nextToJoin); ready; ready = decoded.get(nextToJoin)) {
+        decoded.delete(nextToJoin);
+        joiner.add(channelsOf(ready), ready.length, plan[nextToJoin]!.begins * scale);
+        nextToJoin += 1;
+      }
+    }
+  };
+  const runners = Array.from({ length: Math.min(platform.parallelDecodes, plan.length) }, () =>
+    decodeNext(),
+  );
+  await Promise.all(runners);
+  if (nextToJoin < plan.length) throw new Error("The song's pieces did not all decode.");
+  const { channels, frames } = joiner.result();
+  return { duration: frames / ANALYSIS_RATE, frames, sampleRate: ANALYSIS_RATE, channels };
 }
 
 /**

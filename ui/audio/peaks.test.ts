@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { PEAK_COUNT, PEAK_FLOOR, downsamplePeaks, extractPeaks, scanPeaks } from './peaks';
+import { ANALYSIS_RATE } from './decodeSong';
 
 /** A channel whose sample at frame i is f(i). */
 function channel(frames: number, f: (i: number) => number): Float32Array {
@@ -126,17 +127,17 @@ describe('extractPeaks', () => {
     vi.unstubAllGlobals();
   });
 
-  it('decodes each file in a context of its own, closes it, and scans the decoded frames', async () => {
-    const contexts: { closed: boolean }[] = [];
+  it('decodes each file in an offline context of its own at the analysis rate, and scans the decoded frames', async () => {
+    const contexts: number[] = [];
     const received: number[] = [];
     const samples = channel(4800, (i) => (i === 2 ? -0.75 : 0));
     vi.stubGlobal(
-      'AudioContext',
+      'OfflineAudioContext',
       class {
-        readonly sampleRate = 44100;
-        private readonly record = { closed: false };
-        constructor() {
-          contexts.push(this.record);
+        readonly sampleRate: number;
+        constructor(options: { sampleRate: number }) {
+          this.sampleRate = options.sampleRate;
+          contexts.push(options.sampleRate);
         }
         async decodeAudioData(bytes: ArrayBuffer) {
           received.push(bytes.byteLength);
@@ -147,9 +148,6 @@ describe('extractPeaks', () => {
             getChannelData: () => samples,
           };
         }
-        async close() {
-          this.record.closed = true;
-        }
       },
     );
     const file = new Blob([new Uint8Array(1234)]);
@@ -159,8 +157,7 @@ describe('extractPeaks', () => {
     expect(first.peaks).toHaveLength(PEAK_COUNT);
     expect(first.peaks.slice(0, 3)).toEqual([PEAK_FLOOR, 0.75, PEAK_FLOOR]);
     expect(second).toEqual(first);
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(contexts).toEqual([{ closed: true }, { closed: true }]);
+    expect(contexts).toEqual([ANALYSIS_RATE, ANALYSIS_RATE]);
   });
 
   it.each([
@@ -169,16 +166,15 @@ describe('extractPeaks', () => {
   ])('passes a failure of %s through unchanged', async (_name, where) => {
     const failure = new DOMException('Unable to decode audio data', 'EncodingError');
     vi.stubGlobal(
-      'AudioContext',
+      'OfflineAudioContext',
       class {
-        readonly sampleRate = 44100;
+        readonly sampleRate = ANALYSIS_RATE;
         constructor() {
           if (where === 'create') throw failure;
         }
         decodeAudioData(): Promise<never> {
           return Promise.reject(failure);
         }
-        async close() {}
       },
     );
     await expect(extractPeaks(new Blob([new Uint8Array(8)]))).rejects.toBe(failure);
@@ -186,7 +182,7 @@ describe('extractPeaks', () => {
 
   it('passes a read failure through unchanged', async () => {
     vi.stubGlobal(
-      'AudioContext',
+      'OfflineAudioContext',
       class {
         decodeAudioData(): Promise<never> {
           throw new Error('not reached');

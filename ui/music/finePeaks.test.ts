@@ -1,6 +1,12 @@
 import { describe, expect, test } from 'vitest';
 import { PEAK_FLOOR } from '../audio/peaks';
-import { FINE_PEAK_FRAMES, finePeakBars, scanFinePeaks, type FinePeaks } from './finePeaks';
+import {
+  FINE_PEAK_FRAMES,
+  finePeakBars,
+  finePeakFrames,
+  scanFinePeaks,
+  type FinePeaks,
+} from './finePeaks';
 
 /** A channel of `frames` samples, each `at(i)`. */
 function channel(frames: number, at: (i: number) => number): Float32Array {
@@ -130,5 +136,18 @@ describe('finePeakBars', () => {
         expect(bars.filter((bar) => bar === 1)).toHaveLength(1);
       }
     }
+  });
+});
+
+describe('finePeakFrames', () => {
+  it.each([
+    [22_050, 128],
+    [44_100, 256],
+    [48_000, 256],
+    [96_000, 512],
+    [8_000, 64],
+  ])('gives a pair %i Hz frames of about 5.8 ms: %i', (rate, frames) => {
+    expect(finePeakFrames(rate)).toBe(frames);
+    expect((FINE_PEAK_FRAMES * 4096) % frames).toBe(0);
   });
 });

@@ -1,9 +1,21 @@
-// Fine peaks of a decoded song: one min/max pair for every FINE_PEAK_FRAMES sample frames, small
-// enough to store with the board (a 10-minute song at 44.1 kHz is about 207 KB) and fine enough
-// to draw the waveform at the deepest zoom.
+// Fine peaks of a decoded song: one min/max pair for about every 5.8 ms of sound (256 frames at
+// 44.1 kHz), small enough to store with the board (a 10-minute song is about 207 KB) and fine
+// enough to draw the waveform at the deepest zoom.
 import { PEAK_FLOOR } from '../audio/peaks';
 
+/** Frames a pair covers at 44.1 kHz. */
 export const FINE_PEAK_FRAMES = 256;
+
+/**
+ * Frames a pair covers at `sampleRate`: the power of two nearest to FINE_PEAK_FRAMES' span of
+ * time (128 at 22.05 kHz, 256 at 44.1 and 48 kHz), so pieces of a song sent in whole multiples
+ * of FINE_PEAK_FRAMES hold whole pairs.
+ */
+export function finePeakFrames(sampleRate: number): number {
+  const frames = (FINE_PEAK_FRAMES * sampleRate) / 44_100;
+  if (!(frames > 1)) return 1;
+  return Math.min(FINE_PEAK_FRAMES * 1024, 2 ** Math.round(Math.log2(frames)));
+}
 
 /** The largest stored magnitude: a full-scale sample. */
 const FULL_SCALE = 127;
@@ -28,7 +40,8 @@ function level(value: number): number {
 }
 
 /**
- * The pure scan (what the worker runs). Pair p covers frames [p × 256, (p + 1) × 256), the last
+ * The pure scan (what the worker runs). Pair p covers frames [p × n, (p + 1) × n) for the n of
+ * finePeakFrames(sampleRate), the last
  * pair the frames that remain, so every frame counts. A pair's min is the lowest sample of any
  * channel inside it and its max the highest; samples that are not a number never win a
  * comparison and are thereby ignored, and a pair with none but those reads as silence.
@@ -38,7 +51,7 @@ export function scanFinePeaks(
   frames: number,
   sampleRate: number,
 ): FinePeaks {
-  const framesPerPeak = FINE_PEAK_FRAMES;
+  const framesPerPeak = finePeakFrames(sampleRate);
   const total = Math.max(0, Math.floor(frames));
   const pairs = Math.ceil(total / framesPerPeak);
   const data = new Int8Array(pairs * 2);

@@ -2,10 +2,11 @@
 // page sends a song's samples in pieces, each copied and transferred in a task of its own, so
 // no single task on the page's thread copies a whole song; the worker scans each piece as it
 // comes and answers once, after the last.
-import { FINE_PEAK_FRAMES, scanFinePeaks, type FinePeaks } from './finePeaks';
+import { FINE_PEAK_FRAMES, finePeakFrames, scanFinePeaks, type FinePeaks } from './finePeaks';
 
 /**
- * Frames per piece: a whole number of pairs, so the pieces' pairs joined are the whole song's.
+ * Frames per piece: a whole number of pairs at any rate (finePeakFrames is a power of two no
+ * larger than this's factor), so the pieces' pairs joined are the whole song's.
  * About 4 MB a channel, a few milliseconds to copy.
  */
 export const PIECE_FRAMES = FINE_PEAK_FRAMES * 4096;
@@ -52,7 +53,7 @@ export class FinePeaksAssembler {
       this.parts = [];
       this.length = 0;
       const fine: FinePeaks = {
-        framesPerPeak: FINE_PEAK_FRAMES,
+        framesPerPeak: finePeakFrames(piece.sampleRate),
         sampleRate: piece.sampleRate,
         data: joined,
       };
