@@ -140,7 +140,7 @@ describe('finePeakBars', () => {
 });
 
 describe('finePeakFrames', () => {
-  it.each([
+  test.each([
     [22_050, 128],
     [44_100, 256],
     [48_000, 256],
