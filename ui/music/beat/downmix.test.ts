@@ -19,25 +19,40 @@ describe('Downmixer', () => {
     expect(decimationFactor(rate)).toBe(factor);
   });
 
-  it('gives the same samples whether a song comes whole or in pieces', () => {
-    const rate = 44_100;
-    const left = tone(10_007, rate, 440);
-    const right = tone(10_007, rate, 220, 0.5);
-    const whole = new Downmixer(rate);
-    whole.push([left, right], left.length);
-    const a = whole.finish();
-    const pieces = new Downmixer(rate);
-    for (const [from, to] of [
-      [0, 3_001],
-      [3_001, 3_002],
-      [3_002, 10_007],
-    ] as const) {
-      pieces.push([left.subarray(from, to), right.subarray(from, to)], to - from);
-    }
-    const b = pieces.finish();
-    expect(b.length).toBe(a.length);
-    expect(a.length).toBe(Math.ceil(10_007 / 4));
-    for (let i = 0; i < a.length; i += 1) expect(b[i]).toBeCloseTo(a[i]!, 6);
+  it.each([44_100, 22_050])(
+    'gives the same samples and level above them at %i Hz whether a song comes whole or in pieces',
+    (rate) => {
+      const left = tone(10_007, rate, 440);
+      const right = tone(10_007, rate, 220, 0.5);
+      const whole = new Downmixer(rate);
+      whole.push([left, right], left.length);
+      const a = whole.finish();
+      const pieces = new Downmixer(rate);
+      for (const [from, to] of [
+        [0, 3_001],
+        [3_001, 3_002],
+        [3_002, 10_007],
+      ] as const) {
+        pieces.push([left.subarray(from, to), right.subarray(from, to)], to - from);
+      }
+      const b = pieces.finish();
+      expect(b.length).toBe(a.length);
+      expect(a.length).toBe(Math.ceil(10_007 / decimationFactor(rate)));
+      for (let i = 0; i < a.length; i += 1) expect(b[i]).toBeCloseTo(a[i]!, 6);
+      const [airA, airB] = [whole.highEnergy(), pieces.highEnergy()];
+      for (let i = 0; i < airA.length; i += 1) expect(airB[i]).toBeCloseTo(airA[i]!, 6);
+    },
+  );
+
+  it('weighs a hi-hat band far above a snare band at 22.05 kHz, where the song has nothing above 11 kHz', () => {
+    const rate = 22_050;
+    const level = (hz: number) => {
+      const mix = new Downmixer(rate);
+      mix.push([tone(22_050, rate, hz)], 22_050);
+      mix.finish();
+      return mix.highEnergy().reduce((s, v) => s + v, 0);
+    };
+    expect(level(9_000) / level(1_000)).toBeGreaterThan(1000);
   });
 
   it('keeps a low tone and removes one above the new Nyquist rate', () => {

@@ -55,20 +55,23 @@ export class Downmixer {
   private out: Float32Array;
   private length = 0;
   /**
-   * The energy of the song's first difference summed over each kept sample's span: the sound
-   * above the new Nyquist rate (cymbals, hi-hats) that the low-pass takes away, kept as a level.
+   * The energy of the song's difference summed over each kept sample's span: the sound above the
+   * new Nyquist rate (cymbals, hi-hats) that the low-pass takes away, kept as a level.
    */
   private air: Float32Array;
   private airLength = 0;
   private airCount = 0;
   private airSum = 0;
   private lastSample = 0;
+  private lastDifference = 0;
+  private readonly secondDifference: boolean;
 
   constructor(
     readonly sampleRate: number,
     expectedFrames = 0,
   ) {
     this.factor = decimationFactor(sampleRate);
+    this.secondDifference = sampleRate < 32_000;
     this.rate = sampleRate / this.factor;
     const f = this.factor;
     this.taps = lowPassTaps(f);
@@ -101,7 +104,12 @@ export class Downmixer {
     this.filter(mono.length - half);
   }
 
-  /** The first difference's energy of `mono` from `from` on, a value per kept sample's span. */
+  /**
+   * The energy of `mono`'s first difference (its second below 32 kHz) from `from` on, a value per
+   * kept sample's span. The difference weighs each frequency by how high it stands against the
+   * rate; a song decoded at 22.05 kHz has no sound above 11 kHz, and its first difference would
+   * weigh the kick and snare nearly as much as the hi-hats, which the second does not.
+   */
   private measureAir(mono: Float32Array, from: number): void {
     const { factor } = this;
     const need = this.airLength + Math.ceil((mono.length - from) / factor) + 1;
@@ -111,12 +119,16 @@ export class Downmixer {
       this.air = grown;
     }
     let last = this.lastSample;
+    let lastD = this.lastDifference;
+    const second = this.secondDifference;
     let sum = this.airSum;
     let count = this.airCount;
     for (let i = from; i < mono.length; i += 1) {
       const sample = mono[i]!;
-      const d = sample - last;
+      const first = sample - last;
       last = sample;
+      const d = second ? first - lastD : first;
+      lastD = first;
       sum += d * d;
       count += 1;
       if (count === factor) {
@@ -127,6 +139,7 @@ export class Downmixer {
       }
     }
     this.lastSample = last;
+    this.lastDifference = lastD;
     this.airSum = sum;
     this.airCount = count;
   }
