@@ -130,12 +130,13 @@ export async function decodeSong(
     if (session.abandoned) throw new Error(decodeTimeoutMessage(name, deadlineMs));
     const layout = songLayout(new Uint8Array(bytes));
     const plan = layout === null ? [] : planPieces(layout);
+    let song: DecodedSong | null = null;
     if (layout !== null && plan.length > 1) {
-      const joined = await decodePieces(layout, plan, platform, session).catch(() => null);
+      song = await decodePieces(layout, plan, platform, session).catch(() => null);
       if (session.abandoned) throw new Error(decodeTimeoutMessage(name, deadlineMs));
-      if (joined !== null) return joined;
     }
-    return decodeWhole(bytes, file, name, platform, session);
+    song ??= await decodeWhole(bytes, file, name, platform, session);
+    return { ...song, duration: lengthOf(song, layout) };
   })();
   // A decode that answers after the deadline has nobody left to hear it.
   work.catch(() => undefined);
@@ -155,6 +156,18 @@ export async function decodeSong(
     // the context's audio resources go, and no later load waits behind it.
     for (const context of session.contexts) release(context);
   }
+}
+
+/**
+ * The song's length: the file's own where it states it to the frame, since resampling to the
+ * analysis rate ends on a whole frame of that rate (a 4.25 s WAV would last 4.24998 s); else the
+ * decoder's.
+ */
+function lengthOf(song: DecodedSong, layout: SongLayout | null): number {
+  if (layout === null || !layout.exact) return song.duration;
+  const stated = layout.totalFrames / layout.rate;
+  // A stated length far from the sound decoded is a header that lies: the sound wins.
+  return Math.abs(stated - song.duration) <= 2 / ANALYSIS_RATE ? stated : song.duration;
 }
 
 /** A context for one decode of the session, closed when the session ends. */

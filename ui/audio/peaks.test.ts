@@ -10,23 +10,27 @@ function channel(frames: number, f: (i: number) => number): Float32Array {
 }
 
 describe('scanPeaks', () => {
-  it('cuts 2400·k + r frames into blocks of k and ignores the last r frames', () => {
+  it('cuts 2400·k + r frames into blocks of k or k + 1 that cover every frame in order', () => {
     const k = 3;
-    const r = 2399;
+    const r = 1200;
     const frames = PEAK_COUNT * k + r;
-    // Block b holds a single loud sample of value (b + 1) / 10000 + 0.1 in its middle frame,
-    // negative on odd blocks; the remainder holds 1.0 everywhere.
-    const data = channel(frames, (i) => {
-      if (i >= PEAK_COUNT * k) return 1;
-      const b = Math.floor(i / k);
-      if (i % k !== 1) return 0;
-      return (b % 2 === 0 ? 1 : -1) * ((b + 1) / 10000 + 0.1);
-    });
+    const startOf = (b: number) => Math.floor((b * frames) / PEAK_COUNT);
+    // Block b holds a single loud sample of value (b + 1) / 10000 + 0.1 in its last frame,
+    // negative on odd blocks.
+    const data = new Float32Array(frames);
+    for (let b = 0; b < PEAK_COUNT; b += 1) {
+      data[startOf(b + 1) - 1] = (b % 2 === 0 ? 1 : -1) * ((b + 1) / 10000 + 0.1);
+    }
     const peaks = scanPeaks([data], frames);
     expect(peaks).toHaveLength(PEAK_COUNT);
     for (let b = 0; b < PEAK_COUNT; b += 1) {
       expect(peaks[b]).toBe(Math.fround((b + 1) / 10000 + 0.1));
     }
+    // Sizes alternate between 3 and 4 frames; the last block ends at the song's last frame.
+    expect(
+      new Set(Array.from({ length: PEAK_COUNT }, (_, b) => startOf(b + 1) - startOf(b))),
+    ).toEqual(new Set([3, 4]));
+    expect(startOf(PEAK_COUNT)).toBe(frames);
   });
 
   it('gives one-frame blocks then the floor when there are fewer frames than blocks', () => {
@@ -75,12 +79,13 @@ describe('scanPeaks', () => {
     expect(peaks.slice(0, 4)).toEqual([PEAK_FLOOR, 0.25, 1.5, PEAK_FLOOR]);
   });
 
-  it('honours a custom block count', () => {
+  it('honours a custom block count, the last frame in the last block', () => {
     const data = channel(10, (i) => i / 10);
+    // Blocks [0, 3), [3, 6), [6, 10).
     expect(scanPeaks([data], 10, 3)).toEqual([
       Math.fround(0.2),
       Math.fround(0.5),
-      Math.fround(0.8),
+      Math.fround(0.9),
     ]);
   });
 });

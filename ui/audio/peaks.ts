@@ -67,10 +67,14 @@ function loudestFrom(data: Float32Array, start: number, end: number, m: number):
 }
 
 /**
- * The block scan: `count` contiguous blocks of max(floor(frames / count), 1) frames starting at
- * frame 0; the trailing remainder belongs to no block. A block's peak is the largest absolute
- * sample of any channel inside it (NaN never wins a comparison), at least PEAK_FLOOR; blocks
- * past the last frame are PEAK_FLOOR. Allocates only the result.
+ * The block scan: `count` contiguous blocks that together cover every frame, block b holding
+ * frames [floor(b × frames / count), floor((b + 1) × frames / count)), so their sizes differ by at
+ * most one frame and block b lies at the b-th count-th of the song, where the waveform draws it.
+ * (Blocks of floor(frames / count) frames each would leave up to count − 1 frames at the end to
+ * no block and stretch the rest over the song's length: at 22.05 kHz, 61 ms late at the end of a
+ * 3-second song.) A song of fewer frames than blocks gets a block per frame, then PEAK_FLOOR.
+ * A block's peak is the largest absolute sample of any channel inside it (NaN never wins), at
+ * least PEAK_FLOOR. Allocates only the result.
  */
 export function scanPeaks(
   channels: readonly Float32Array[],
@@ -78,15 +82,15 @@ export function scanPeaks(
   count: number = PEAK_COUNT,
 ): number[] {
   const peaks: number[] = [];
-  const blockSize = Math.max(Math.floor(frames / count), 1);
   const channelCount = channels.length;
+  const perFrame = frames < count;
   for (let b = 0; b < count; b += 1) {
-    const start = b * blockSize;
+    const start = perFrame ? b : Math.floor((b * frames) / count);
+    const end = perFrame ? b + 1 : Math.floor(((b + 1) * frames) / count);
     if (start >= frames) {
       peaks.push(PEAK_FLOOR);
       continue;
     }
-    const end = Math.min(start + blockSize, frames);
     let m = 0;
     for (let c = 0; c < channelCount; c += 1) m = loudestFrom(channels[c]!, start, end, m);
     peaks.push(m > PEAK_FLOOR ? m : PEAK_FLOOR);

@@ -1,6 +1,7 @@
 import { beforeEach, afterEach, describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { randomBytes } from 'node:crypto';
+import { ANALYSIS_RATE } from '../../../ui/audio/decodeSong';
 import { makeWav } from '../support/audio';
 import { useServedPage } from '../support/pageFixture';
 import { waitForMeasuredDrawing } from '../support/workArea';
@@ -101,9 +102,9 @@ describe('loading', () => {
       if (message.type() === 'error') errors.push(message.text());
     });
     page.on('pageerror', (error) => errors.push(error.message));
-    // The middle second of three is all ±Infinity. At the engine's own rate, so no resampling
-    // smears the infinite samples into NaN.
-    const rate = await page.evaluate(() => new AudioContext().sampleRate);
+    // The middle second of three is all ±Infinity. At the rate songs are decoded at, so no
+    // resampling smears the infinite samples into NaN.
+    const rate = ANALYSIS_RATE;
     await choose(
       'infinite.wav',
       makeFloatWav(rate, 3, (i) =>

@@ -1,5 +1,7 @@
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
+import { ANALYSIS_RATE } from '../../../ui/audio/decodeSong';
+import { finePeakFrames } from '../../../ui/music/finePeaks';
 import { makeWav } from '../support/audio';
 import { openWithDraft } from '../support/draftSeed';
 import { useServedPage } from '../support/pageFixture';
@@ -87,7 +89,8 @@ function storedFinePeaks(page: Page): Promise<{ bytes: number; sampleRate: numbe
   });
 }
 
-const pairsFor = (seconds: number, sampleRate: number) => Math.ceil((seconds * sampleRate) / 256);
+const pairsFor = (seconds: number, sampleRate: number) =>
+  Math.ceil((seconds * sampleRate) / finePeakFrames(sampleRate));
 
 test('a loaded song gets its fine peaks from a worker of its own', async () => {
   const page = await app.newPage();
@@ -105,7 +108,11 @@ test('a loaded song gets its fine peaks from a worker of its own', async () => {
   expect(workers).toHaveLength(1);
   const { name, answer } = workers[0]!;
   expect(name).toBe('shotmark-fine-peaks');
-  expect(answer).toMatchObject({ framesPerPeak: 256, pairs: pairsFor(6, answer!.sampleRate) });
+  expect(answer).toMatchObject({
+    sampleRate: ANALYSIS_RATE,
+    framesPerPeak: finePeakFrames(ANALYSIS_RATE),
+    pairs: pairsFor(6, ANALYSIS_RATE),
+  });
   // The test song swells to 0.95 of full scale.
   expect(answer!.loudest).toBeGreaterThanOrEqual(118);
   expect(answer!.loudest).toBeLessThanOrEqual(127);

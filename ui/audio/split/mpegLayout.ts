@@ -120,6 +120,7 @@ export function mpegLayout(data: Uint8Array): SongLayout | null {
   return {
     rate: first.rate,
     totalFrames: (count - silent) * first.samples,
+    exact: false,
     unitCount: count,
     frameAt: (u) => Math.max(0, u - silent) * first.samples,
     piece: (from, to) => joinBytes(EMPTY, data, starts[from]!, to >= count ? end : starts[to]!),

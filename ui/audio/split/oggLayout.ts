@@ -108,6 +108,7 @@ export function oggLayout(bytes: Uint8Array): SongLayout | null {
   return {
     rate: codec.rate,
     totalFrames,
+    exact: true,
     unitCount: audio.length,
     frameAt: (u) => begins[u]!,
     piece: (from, to) => {

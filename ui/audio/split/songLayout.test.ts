@@ -190,6 +190,7 @@ describe('planPieces', () => {
     return {
       rate,
       totalFrames: seconds * rate,
+      exact: true,
       unitCount: seconds * 10,
       frameAt: (u) => u * 100,
       piece: () => new Uint8Array(0),

@@ -11,6 +11,11 @@ export interface SongLayout {
   readonly rate: number;
   /** The song's length in those frames, as the file states or implies it. */
   readonly totalFrames: number;
+  /**
+   * Whether totalFrames is the song's length to the frame (a WAV's data, an Ogg stream's last
+   * granule position), not an estimate (an MP3's frames, with the encoder's delay and padding).
+   */
+  readonly exact: boolean;
   /** How many units the song's sound is made of; at least 1. */
   readonly unitCount: number;
   /** The frame at which unit `u` begins, for 0 ≤ u ≤ unitCount (unitCount: the song's end). */

@@ -53,6 +53,7 @@ export function wavLayout(data: Uint8Array): SongLayout | null {
   return {
     rate,
     totalFrames,
+    exact: true,
     unitCount,
     frameAt,
     piece: (from, to) => {
