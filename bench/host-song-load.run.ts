@@ -94,28 +94,35 @@ const mib = (value: number): string => value.toFixed(0);
 const seconds = (ms: number): string =>
   ms >= 10_000 ? `${(ms / 1000).toFixed(1)} s` : `${ms.toFixed(0)} ms`;
 
-function memoryText(m: MemoryFigures | null): string {
-  if (m === null) return '-';
-  return `${mib(m.peakMiB)} MiB (from ${mib(m.startMiB)}, VmHWM ${mib(m.hwmMiB)}${m.hwmReset ? '' : ' lifetime'})`;
-}
-
 function loadLine(index: number, { song, outcome }: Loaded): string {
+  const { toDrawn, whole, failure } = outcome;
   const time = outcome.ms === null ? 'FAILED' : seconds(outcome.ms);
-  const analysis = outcome.analysisDone
-    ? `beat: ${outcome.beatText ?? '?'}`
-    : outcome.failure === null
-      ? `beat search not over within ${ANALYSIS_MS / 1000} s (${outcome.beatText ?? 'no chip'})`
-      : '';
-  return (
-    `  ${song.label} load ${index}: ${time}; web RSS to the waveform ${memoryText(outcome.toDrawn)}, ` +
-    `until the beat search ended ${memoryText(outcome.withAnalysis)}` +
-    (analysis ? `; ${analysis}` : '') +
-    (outcome.failure ? `; ${outcome.failure}` : '')
-  );
+  const start = `  ${song.label} load ${index}: ${time}; web RSS ${mib(toDrawn.startMiB)} MiB before, peak`;
+  if (outcome.ms === null) return `${start} ${mib(whole.peakMiB)} MiB until it failed; ${failure}`;
+  const drawn = `${start} ${mib(toDrawn.peakMiB)} MiB to the waveform`;
+  if (failure !== null) return `${drawn}, ${mib(whole.peakMiB)} MiB until it failed; ${failure}`;
+  const hwm = `VmHWM ${mib(whole.hwmMiB ?? 0)}${whole.hwmReset ? '' : ' over its life'}`;
+  const beat =
+    outcome.beatMs !== null
+      ? `the beat found ${seconds(outcome.beatMs)} after the waveform (${outcome.beatText ?? '?'})`
+      : `no beat found within ${ANALYSIS_MS / 1000} s of the waveform (${outcome.beatText ?? 'no chip'})`;
+  return `${drawn}, ${mib(whole.peakMiB)} MiB to the beat found (${hwm}); ${beat}`;
 }
 
-const peakOf = (loads: Loaded[], pick: (o: LoadOutcome) => MemoryFigures | null): number =>
-  Math.max(0, ...loads.map((l) => pick(l.outcome)?.peakMiB ?? 0));
+/** The peak to the waveform, and on to the beat found (or to the failure). */
+function peakCells(outcome: LoadOutcome): { toDrawn: string; withAnalysis: string } {
+  const failed = outcome.failure === null ? '' : ' until it failed';
+  if (outcome.ms === null) {
+    return { toDrawn: `${mib(outcome.whole.peakMiB)} MiB${failed}`, withAnalysis: '-' };
+  }
+  return {
+    toDrawn: `${mib(outcome.toDrawn.peakMiB)} MiB`,
+    withAnalysis: `${mib(outcome.whole.peakMiB)} MiB${failed}`,
+  };
+}
+
+const peakOf = (loads: Loaded[], pick: (o: LoadOutcome) => MemoryFigures): number =>
+  Math.max(0, ...loads.map((l) => pick(l.outcome).peakMiB));
 
 interface Row {
   song: string;
@@ -133,7 +140,7 @@ function table(rows: Row[]): string {
     native: 'ffmpeg + peaks',
     ratio: 'ratio',
     toDrawn: 'web peak RSS to waveform',
-    withAnalysis: 'with the beat search',
+    withAnalysis: 'and to the beat found',
   };
   const all = [head, ...rows];
   const keys = Object.keys(head) as (keyof Row)[];
@@ -155,8 +162,11 @@ it('song loads in the desktop app against ffmpeg and a peak pass', async () => {
   for (const song of all) native.set(song, await measureNative(song));
 
   const lines: string[] = [
-    `song loads in the desktop app on cores ${CORES}; goal <= 2x ffmpeg + peak pass, a 60-min ` +
-      `load under 1536 MiB in the web process and ${LONG_RUNS} of ${LONG_RUNS} in a row finished`,
+    `song loads in the desktop app on cores ${CORES}; goals: at most 2x ffmpeg + peak pass; a ` +
+      `60-min load under 1536 MiB in the web process; ten 60-min loads in a row all finished ` +
+      (LONG_RUNS >= 10
+        ? `(${LONG_RUNS} here)`
+        : `(${LONG_RUNS} here; SHOTMARK_SONG_LOAD_LONG_RUNS=10 for the full run)`),
     ...all.map(
       (song) =>
         `  ${song.label}: ${sizeMiB(song.path).toFixed(1)} MiB; ffmpeg + peak pass ` +
@@ -216,7 +226,7 @@ it('song loads in the desktop app against ffmpeg and a peak pass', async () => {
         native: seconds(nativeMs),
         ratio: ratioText(ms, nativeMs),
         toDrawn: `${mib(peakOf(loads, (o) => o.toDrawn))} MiB`,
-        withAnalysis: `${mib(peakOf(loads, (o) => o.withAnalysis))} MiB`,
+        withAnalysis: `${mib(peakOf(loads, (o) => o.whole))} MiB`,
       };
     });
     const longNative = native.get(songs.long)!.ms;
@@ -227,9 +237,7 @@ it('song loads in the desktop app against ffmpeg and a peak pass', async () => {
         app: outcome.ms === null ? 'FAILED' : seconds(outcome.ms),
         native: seconds(longNative),
         ratio: ratioText(outcome.ms, longNative),
-        toDrawn: `${mib(outcome.toDrawn.peakMiB)} MiB`,
-        withAnalysis:
-          outcome.withAnalysis === null ? '-' : `${mib(outcome.withAnalysis.peakMiB)} MiB`,
+        ...peakCells(outcome),
       });
     }
     lines.push(table(rows));

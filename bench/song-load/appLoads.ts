@@ -34,10 +34,13 @@ export interface LoadOutcome {
   failure: string | null;
   /** From the change event to the waveform drawn (or to the failure). */
   toDrawn: MemoryFigures;
-  /** From the change event until the beat search was over, or the bound passed. */
-  withAnalysis: MemoryFigures | null;
-  /** Whether the beat search was over within the bound; its chip's last text. */
-  analysisDone: boolean;
+  /**
+   * From the change event until the beat search was over (or the bound passed, or the
+   * failure), with the web processes' VmHWM at its end.
+   */
+  whole: MemoryFigures;
+  /** From the waveform drawn to the beat chip's result, in ms; null if it did not come. */
+  beatMs: number | null;
   beatText: string | null;
   /** Whether the host gave up on its page (it ended again right after a restart). */
   pageLost: boolean;
@@ -119,19 +122,15 @@ export async function loadSong(running: RunningApp, plan: LoadPlan): Promise<Loa
   const revivalsBefore = revivalCount(running);
   const messagesBefore = running.app.messages.length;
   const memory = watchWebMemory(running.app.pid);
-  const failed = async (
-    failure: string,
-    ms: number | null,
-    toDrawn: MemoryFigures,
-  ): Promise<LoadOutcome> => {
-    const withAnalysis = memory.stop();
+  const failed = async (failure: string, drawn: LoadState | null): Promise<LoadOutcome> => {
+    const whole = memory.stop();
     const back = pageEnded(running, revivalsBefore) ? await recover(running, messagesBefore) : true;
     return {
-      ms,
+      ms: drawn?.ms ?? null,
       failure,
-      toDrawn,
-      withAnalysis: ms === null ? null : withAnalysis,
-      analysisDone: false,
+      toDrawn: drawn?.drawnEpoch ? memory.until(drawn.drawnEpoch) : whole,
+      whole,
+      beatMs: null,
       beatText: null,
       pageLost: !back,
     };
@@ -140,7 +139,7 @@ export async function loadSong(running: RunningApp, plan: LoadPlan): Promise<Loa
   const failure = (state: LoadState | null): string | null => {
     const ended = pageEnded(running, revivalsBefore);
     if (ended) return ended;
-    if (memory.ended().length > 0) return 'the web process vanished';
+    if (memory.anyEnded()) return 'the web process vanished';
     if (state && !state.present) return 'the page was loaded anew';
     if (state?.banner && state.banner !== bannerBefore) return `the page said: ${state.banner}`;
     return null;
@@ -148,39 +147,39 @@ export async function loadSong(running: RunningApp, plan: LoadPlan): Promise<Loa
 
   await running.channel.run(startLoad(plan.name));
   const drawDeadline = Date.now() + plan.drawTimeoutMs;
-  let ms: number;
+  let drawn: LoadState;
   for (;;) {
     await sleep(POLL_MS);
     const state = await pollState(running);
     const why = failure(state);
-    if (why) return failed(why, null, memory.figures());
+    if (why) return failed(why, null);
     if (state?.ms != null) {
-      ms = state.ms;
+      drawn = state;
       break;
     }
     if (Date.now() > drawDeadline) {
-      return failed(`no waveform within ${plan.drawTimeoutMs / 1000} s`, null, memory.figures());
+      return failed(`no waveform within ${plan.drawTimeoutMs / 1000} s`, null);
     }
   }
-  const toDrawn = memory.figures();
 
   const analysisDeadline = Date.now() + plan.analysisTimeoutMs;
-  let last: LoadState | null = null;
-  for (;;) {
+  let last = drawn;
+  while (last.beatEpoch === null && Date.now() <= analysisDeadline) {
     await sleep(POLL_MS);
     const state = await pollState(running);
     if (state) last = state;
     const why = failure(state);
-    if (why) return failed(`drawn, then ${why}`, ms, toDrawn);
-    if (state?.beatDone || Date.now() > analysisDeadline) break;
+    if (why) return failed(`drawn, then ${why}`, drawn);
   }
+  const whole = memory.stop();
   return {
-    ms,
+    ms: drawn.ms,
     failure: null,
-    toDrawn,
-    withAnalysis: memory.stop(),
-    analysisDone: last?.beatDone ?? false,
-    beatText: last?.beatText ?? null,
+    toDrawn: memory.until(drawn.drawnEpoch!),
+    whole:
+      last.beatEpoch === null ? whole : { ...whole, peakMiB: memory.until(last.beatEpoch).peakMiB },
+    beatMs: last.beatMs,
+    beatText: last.beatText,
     pageLost: false,
   };
 }

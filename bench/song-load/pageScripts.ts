@@ -38,22 +38,36 @@ export const prepareFile = (name: string, type: string, size: number): string =>
 
 /**
  * Starts the clock, sends the change event and follows animation frames until the top bar
- * names the song and the waveform has bars; the frame after that stops the clock.
+ * names the song and the waveform has bars; the frame after that stops the clock. The frames
+ * are followed on until the song's beat chip shows a result, the end of the work that follows
+ * a load. Times are kept as the page's performance.now().
  */
 export const startLoad = (name: string): string => `
   const name = ${JSON.stringify(name)};
-  const load = { name, startedAt: 0, drawnAt: null };
+  const load = { name, startedAt: 0, drawnAt: null, beatAt: null };
   window.__songLoad = load;
   const drawn = () =>
     document.querySelector('.transport__meta strong')?.getAttribute('title') === name &&
     document.querySelector('.workspace__svg g rect') !== null;
+  const beatFound = () => {
+    const chip = document.querySelector('.status-chip-beat');
+    return !!chip && !chip.classList.contains('is-finding');
+  };
+  const watchBeat = () => {
+    if (window.__songLoad !== load) return;
+    if (beatFound()) load.beatAt = performance.now();
+    else requestAnimationFrame(watchBeat);
+  };
   const watch = () => {
     if (window.__songLoad !== load) return;
-    if (drawn()) {
-      requestAnimationFrame(() => { load.drawnAt = performance.now(); });
+    if (!drawn()) {
+      requestAnimationFrame(watch);
       return;
     }
-    requestAnimationFrame(watch);
+    requestAnimationFrame(() => {
+      load.drawnAt = performance.now();
+      watchBeat();
+    });
   };
   const input = document.querySelector('.app-shell input[type=file]');
   load.startedAt = performance.now();
@@ -64,23 +78,27 @@ export const startLoad = (name: string): string => `
 export interface LoadState {
   /** False once the page has been loaded anew (its globals went with the old one). */
   present: boolean;
-  /** Chosen to drawn, in ms, once drawn. */
+  /** Chosen to drawn, in ms, once drawn, and the moment drawn as wall-clock (Date.now()) time. */
   ms: number | null;
+  drawnEpoch: number | null;
+  /** From drawn to the beat chip's result, in ms, and that moment as wall-clock time. */
+  beatMs: number | null;
+  beatEpoch: number | null;
   banner: string | null;
-  /** Whether the beat search of the song is over (its chip shows a result). */
-  beatDone: boolean;
   beatText: string | null;
 }
 
 export const LOAD_STATE = `
   const load = window.__songLoad;
-  const chip = document.querySelector('.status-chip-beat');
+  const epoch = (at) => (at === null ? null : performance.timeOrigin + at);
   return {
     present: !!load,
     ms: load && load.drawnAt !== null ? load.drawnAt - load.startedAt : null,
+    drawnEpoch: load ? epoch(load.drawnAt) : null,
+    beatMs: load && load.beatAt !== null ? load.beatAt - load.drawnAt : null,
+    beatEpoch: load ? epoch(load.beatAt) : null,
     banner: document.querySelector('.error-banner')?.textContent ?? null,
-    beatDone: !!chip && !chip.classList.contains('is-finding'),
-    beatText: chip?.textContent ?? null,
+    beatText: document.querySelector('.status-chip-beat')?.textContent ?? null,
   };`;
 
 /** True once the page shows its start panel or a board and no song is being read. */

@@ -1,8 +1,9 @@
 // The resident memory of a desktop app's WebKit web processes, read from /proc/PID/status while
-// a song loads: the sum of their VmRSS every 100 ms, the largest sum seen, and each process's own
-// high-water mark (VmHWM), which the kernel keeps between samples. Where the kernel lets us,
-// the marks are reset when the watch starts (writing 5 to /proc/PID/clear_refs), so that they
-// hold the peak of this load alone rather than of the process's whole life.
+// a song loads: the sum of their VmRSS every 100 ms, each sample kept with its wall-clock time
+// (so that the peak up to a moment the page reports can be found afterwards), and at the end
+// each process's high-water mark (VmHWM), which the kernel keeps between samples. Where the
+// kernel lets us, the marks are reset when the watch starts (writing 5 to /proc/PID/clear_refs),
+// so that they hold the peak of this load alone rather than of the process's whole life.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { webProcesses } from '../../tests/e2e/host/support/processes';
 
@@ -31,27 +32,24 @@ function resetPeak(pid: number): boolean {
   }
 }
 
-export interface MemoryWatch {
-  /** The web processes' RSS now, summed, in MiB. */
-  now(): number;
-  /** The figures so far; the watch goes on. */
-  figures(): MemoryFigures;
-  /** Ends the watch and gives its figures. */
-  stop(): MemoryFigures;
-  /** Web processes seen at the start that have ended since. */
-  ended(): number[];
-}
-
 export interface MemoryFigures {
   /** Summed RSS at the start of the watch, in MiB. */
   startMiB: number;
-  /** The largest summed RSS sampled. */
+  /** The largest summed RSS sampled up to the moment asked for. */
   peakMiB: number;
-  /** The largest VmHWM of any web process at the end (of those still running). */
-  hwmMiB: number;
+  /** The largest VmHWM of any web process still running at the end; null before the end. */
+  hwmMiB: number | null;
   /** Whether every high-water mark was reset at the start (else it is a lifetime peak). */
   hwmReset: boolean;
-  samples: number;
+}
+
+export interface MemoryWatch {
+  /** The figures of the samples taken up to `at` (Date.now() time); the watch goes on. */
+  until(at: number): MemoryFigures;
+  /** Ends the watch and gives the figures of all of it, VmHWM included. */
+  stop(): MemoryFigures;
+  /** Whether a web process seen at the start has ended since. */
+  anyEnded(): boolean;
 }
 
 /** Starts sampling the web processes of the app `appPid`. */
@@ -60,31 +58,27 @@ export function watchWebMemory(appPid: number): MemoryWatch {
   const first = [...pids];
   const hwmReset = pids.length > 0 && pids.map(resetPeak).every(Boolean);
   const sum = (): number => pids.reduce((total, pid) => total + (statusMiB(pid, 'VmRSS') ?? 0), 0);
-  const startMiB = sum();
-  let peakMiB = startMiB;
-  let samples = 1;
+  const samples: { at: number; mib: number }[] = [{ at: Date.now(), mib: sum() }];
+  const startMiB = samples[0]!.mib;
   let listedAt = Date.now();
   const sample = (): void => {
     if (Date.now() - listedAt >= LIST_MS) {
       pids = webProcesses(appPid);
       listedAt = Date.now();
     }
-    peakMiB = Math.max(peakMiB, sum());
-    samples += 1;
+    samples.push({ at: Date.now(), mib: sum() });
   };
-  const figures = (): MemoryFigures => {
-    sample();
-    const marks = webProcesses(appPid).map((pid) => statusMiB(pid, 'VmHWM') ?? 0);
-    return { startMiB, peakMiB, hwmMiB: Math.max(0, ...marks), hwmReset, samples };
-  };
+  const peakUntil = (at: number): number =>
+    samples.reduce((peak, s) => (s.at <= at && s.mib > peak ? s.mib : peak), startMiB);
   const timer = setInterval(sample, SAMPLE_MS);
   return {
-    now: sum,
-    ended: () => first.filter((pid) => statusMiB(pid, 'VmRSS') === null),
-    figures,
+    until: (at) => ({ startMiB, peakMiB: peakUntil(at), hwmMiB: null, hwmReset }),
     stop: () => {
       clearInterval(timer);
-      return figures();
+      sample();
+      const marks = webProcesses(appPid).map((pid) => statusMiB(pid, 'VmHWM') ?? 0);
+      return { startMiB, peakMiB: peakUntil(Infinity), hwmMiB: Math.max(0, ...marks), hwmReset };
     },
+    anyEnded: () => first.some((pid) => statusMiB(pid, 'VmRSS') === null),
   };
 }
