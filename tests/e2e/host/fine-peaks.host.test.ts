@@ -1,4 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
+import { ANALYSIS_RATE } from '../../../ui/audio/decodeSong';
+import { finePeakFrames } from '../../../ui/music/finePeaks';
 import { makeWav } from '../support/audio';
 import { stopAll } from './support/app-process';
 import { quitApp, startApp, waitForPage } from './support/launch';
@@ -73,7 +75,8 @@ const STORED_FINE_PEAKS = `
     db.close();
   }`;
 
-const pairsFor = (seconds: number, sampleRate: number) => Math.ceil((seconds * sampleRate) / 256);
+const pairsFor = (seconds: number, sampleRate: number) =>
+  Math.ceil((seconds * sampleRate) / finePeakFrames(sampleRate));
 
 afterEach(stopAll);
 
@@ -92,7 +95,11 @@ describe('fine peaks in the desktop engine', () => {
     expect(seen.workers).toHaveLength(1);
     const { name, answer } = seen.workers[0]!;
     expect(name).toBe('shotmark-fine-peaks');
-    expect(answer).toMatchObject({ framesPerPeak: 256, pairs: pairsFor(6, answer!.sampleRate) });
+    expect(answer).toMatchObject({
+      sampleRate: ANALYSIS_RATE,
+      framesPerPeak: finePeakFrames(ANALYSIS_RATE),
+      pairs: pairsFor(6, ANALYSIS_RATE),
+    });
     // The test song swells to 0.95 of full scale.
     expect(answer!.loudest).toBeGreaterThanOrEqual(118);
     expect(answer!.loudest).toBeLessThanOrEqual(127);

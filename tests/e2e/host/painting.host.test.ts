@@ -66,6 +66,9 @@ describe('how the web engine paints on a display whose OpenGL runs on the proces
     if (userSetting === undefined) Reflect.deleteProperty(profile.env, VARIABLE);
     else profile.env[VARIABLE] = userSetting;
     const running = await startApp(profile);
+    // Drawn without the engine's compositor (hardware acceleration "never"), the canvas on the
+    // processor, whoever chose how the engine paints.
+    expect(running.app.stdout).toContain('shotmarkPainting: acceleration never, canvas off');
     const settings = webProcessSettings(running.app.pid);
     expect(settings.length).toBeGreaterThan(0);
     expect(new Set(settings)).toEqual(new Set([expected]));

@@ -38,4 +38,7 @@ void reportHostRequestForTests(const LaunchOptions& options, const std::string& 
 // again", "loaded again"), so tests can follow a revival.
 void reportPageRevivalForTests(const LaunchOptions& options, const std::string& line);
 
+// Prints the view's painting settings ("shotmarkPainting: acceleration never, canvas off").
+void reportPaintingForTests(const LaunchOptions& options, WebKitSettings* settings);
+
 }  // namespace shotmark::platform::gtk

@@ -12,5 +12,6 @@ void reportSuggestedNameForTests(const char*, const LaunchOptions&) {}
 void reportCloseForTests(const LaunchOptions&, const std::string&) {}
 void reportHostRequestForTests(const LaunchOptions&, const std::string&) {}
 void reportPageRevivalForTests(const LaunchOptions&, const std::string&) {}
+void reportPaintingForTests(const LaunchOptions&, WebKitSettings*) {}
 
 }  // namespace shotmark::platform::gtk

@@ -110,6 +110,7 @@ WebKitWebView* createWebView(AppContext& context) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  reportPaintingForTests(context.options, settings);  // test build only
 
   // The page is the app itself; its preview loop restarts playback from a timer.
   g_autoptr(WebKitWebsitePolicies) policies =
