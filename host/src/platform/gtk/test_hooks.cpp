@@ -111,14 +111,9 @@ void reportPageRevivalForTests(const LaunchOptions& options, const std::string& 
 void reportPaintingForTests(const LaunchOptions& options, WebKitSettings* settings) {
   if (!options.testBuild)
     return;
-  const char* acceleration = "always";
-  switch (webkit_settings_get_hardware_acceleration_policy(settings)) {
-  case WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER:
-    acceleration = "never";
-    break;
-  case WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS:
-    break;
-  }
+  const bool never = webkit_settings_get_hardware_acceleration_policy(settings) ==
+                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+  const char* acceleration = never ? "never" : "always";
   const bool canvas = webkit_settings_get_enable_2d_canvas_acceleration(settings) != FALSE;
   printLine("shotmarkPainting",
             std::string("acceleration ") + acceleration + ", canvas " + (canvas ? "on" : "off"));
