@@ -6,7 +6,9 @@ import {
 } from './decodeFailures';
 import { couldBeTooLong, decodeDeadlineMs, mayBeTooLong } from './decodeLimits';
 import { mediaLength } from './mediaLength';
+import type { FinePeaks } from '../music/finePeaks';
 import { PieceJoiner } from './split/joinPieces';
+import { SongReductions } from './split/songReductions';
 import { planPieces, type PlannedPiece } from './split/planPieces';
 import { songLayout, type SongLayout } from './split/songLayout';
 
@@ -25,7 +27,11 @@ export interface DecodedSong {
   frames: number;
   /** Frames per second: the rate the song was decoded at (ANALYSIS_RATE in the app). */
   sampleRate: number;
+  /** Every channel's samples; a song decoded in pieces keeps its mono mix alone. */
   channels: Float32Array[];
+  /** A song decoded in pieces comes with its envelope and fine peaks, made from every channel. */
+  peaks?: number[];
+  fine?: FinePeaks;
 }
 
 /** The parts of a decoded AudioBuffer that are read. */
@@ -104,7 +110,9 @@ interface DecodeSession {
  * A song of a minute or more in a form that divides (Ogg Vorbis or Opus, MP3, WAV) is decoded
  * in pieces, a few at a time, and joined: the decoder then holds a piece's worth of sound at a
  * time instead of the whole song's (for a 60-minute song, hundreds of megabytes instead of
- * gigabytes), and the pieces decode side by side. A piece that fails to decode sends the song
+ * gigabytes), and the pieces decode side by side. The joined frames are reduced as they come
+ * to what the page keeps (the envelope, the fine peaks and a mono mix for the beat finder), so
+ * the song's channels are never held whole either. A piece that fails to decode sends the song
  * to the decoder whole, so the decoder's own answer stands.
  *
  * Each decode runs in a context of its own. WebKit runs a context's decodes one after another on
@@ -213,6 +221,12 @@ async function decodeWhole(
 }
 
 /**
+ * The song's last seconds held back while the next piece decodes, which its overlap (a lead of
+ * half a second from the unit before its share: an Ogg page may hold a few seconds) may replace.
+ */
+const HELD_SECONDS = 10;
+
+/**
  * The song decoded piece by piece, `parallelDecodes` at a time, each joined in order as soon as
  * the pieces before it are. Rejects when any piece does not decode to sound.
  */
@@ -223,7 +237,11 @@ async function decodePieces(
   session: DecodeSession,
 ): Promise<DecodedSong> {
   const scale = ANALYSIS_RATE / layout.rate;
-  const joiner = new PieceJoiner(Math.ceil(layout.totalFrames * scale) + ANALYSIS_RATE);
+  const reductions = new SongReductions(
+    ANALYSIS_RATE,
+    Math.ceil(layout.totalFrames * scale) + ANALYSIS_RATE,
+  );
+  const joiner = new PieceJoiner(reductions.take, HELD_SECONDS * ANALYSIS_RATE);
   const decoded = new Map<number, DecodedBuffer>();
   let nextToStart = 0;
   let nextToJoin = 0;
@@ -261,8 +279,16 @@ async function decodePieces(
   );
   await Promise.all(runners);
   if (nextToJoin < plan.length) throw new Error("The song's pieces did not all decode.");
-  const { channels, frames } = joiner.result();
-  return { duration: frames / ANALYSIS_RATE, frames, sampleRate: ANALYSIS_RATE, channels };
+  joiner.finish();
+  const { frames, peaks, fine, mono } = reductions.finish();
+  return {
+    duration: frames / ANALYSIS_RATE,
+    frames,
+    sampleRate: ANALYSIS_RATE,
+    channels: [mono],
+    peaks,
+    fine,
+  };
 }
 
 /**

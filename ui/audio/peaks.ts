@@ -33,7 +33,10 @@ export async function decodeEnvelope(
   count: number = PEAK_COUNT,
 ): Promise<DecodedEnvelope> {
   const song = await decodeSong(file);
-  return { duration: song.duration, peaks: scanPeaks(song.channels, song.frames, count), song };
+  // A song decoded in pieces brings its envelope, made from every channel as the pieces came.
+  const peaks =
+    song.peaks?.length === count ? song.peaks : scanPeaks(song.channels, song.frames, count);
+  return { duration: song.duration, peaks, song };
 }
 
 /**

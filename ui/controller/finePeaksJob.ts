@@ -13,6 +13,8 @@ export interface SongSamples {
   readonly channels: readonly Float32Array[];
   readonly frames: number;
   readonly sampleRate: number;
+  /** The fine peaks, where the decode made them (a song decoded in pieces keeps a mono mix). */
+  readonly fine?: FinePeaks;
 }
 
 /**
@@ -140,7 +142,7 @@ export class FinePeaksJob {
         await scheduled(run, (callback) => this.deps.afterFrame(callback));
       }
       if (run.aborted) return;
-      const fine = await this.deps.compute(samples, run);
+      const fine = samples.fine ?? (await this.deps.compute(samples, run));
       if (run.aborted) return;
       this.store.update((s) => withFinePeaks(s, song, fine));
     } catch {

@@ -291,8 +291,10 @@ export class ShellController implements WorkspaceActions {
       return;
     }
     if (run.aborted) return;
+    const fine = envelope.song?.fine ?? null;
     if (envelope.song) {
-      this.finePeaks.offer(file, envelope.song);
+      // A song decoded in pieces brings its fine peaks; the beat finder reads its mono mix.
+      if (fine === null) this.finePeaks.offer(file, envelope.song);
       this.beats.offer(file, envelope.song);
     }
     const objectUrl = this.installObjectUrl(file);
@@ -313,7 +315,7 @@ export class ShellController implements WorkspaceActions {
           objectUrl,
           peaks: envelope.peaks,
           sourceBlob: file,
-          finePeaks: null,
+          finePeaks: fine,
           songId,
         },
         identity,

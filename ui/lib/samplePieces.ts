@@ -19,6 +19,12 @@ export interface SamplePiece {
 const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
 /**
+ * Pieces a worker that answers each one may have unanswered: the next is copied once it has
+ * taken the one before, so a worker slower than the copying never has the whole song queued.
+ */
+export const PIECES_IN_FLIGHT = 2;
+
+/**
  * Sends a copy of the samples to a worker, `pieceFrames` frames a piece, one piece per task and
  * transferred, so the page's own arrays stay whole, nothing is cloned twice and the page's thread
  * is never held for long. Stops once `ended()` says the worker is gone.
@@ -28,9 +34,12 @@ export async function postSamplesInPieces(
   samples: PieceSource,
   pieceFrames: number,
   ended: () => boolean,
+  taken: (pieces: number) => Promise<void> = () => Promise.resolve(),
 ): Promise<void> {
   const { frames, sampleRate } = samples;
-  for (let start = 0; !ended(); start += pieceFrames) {
+  for (let start = 0, sent = 0; !ended(); start += pieceFrames, sent += 1) {
+    if (sent >= PIECES_IN_FLIGHT) await taken(sent - PIECES_IN_FLIGHT + 1);
+    if (ended()) return;
     const stop = Math.min(start + pieceFrames, frames);
     const channels = samples.channels.map((channel) => channel.slice(start, stop));
     const piece: SamplePiece = {
@@ -53,9 +62,11 @@ export async function postSamplesInPieces(
 export type WorkerReply<T> = { answer: T } | { failure: Error } | null;
 
 /**
- * Runs one job on a song's samples in a worker started for it (none once `signal` aborted): sends the samples in pieces, reads
- * each message with `read`, and ends the worker with its answer, its failure, an error of the
- * worker's own (`stopped` names it when it gives no message) or as soon as `signal` aborts.
+ * Runs one job on a song's samples in a worker started for it (none once `signal` aborted):
+ * sends the samples in pieces, reads each message with `read`, and ends the worker with its
+ * answer, its failure, an error of the worker's own (`stopped` names it when it gives no
+ * message) or as soon as `signal` aborts. With `answersEachPiece`, the worker's messages count
+ * as its taking the pieces (one message each), and no more than PIECES_IN_FLIGHT go unanswered.
  */
 export function runSampleWorker<T>(
   makeWorker: () => Worker,
@@ -64,6 +75,7 @@ export function runSampleWorker<T>(
   signal: AbortSignal,
   read: (data: unknown) => WorkerReply<T>,
   stopped: string,
+  answersEachPiece = false,
 ): Promise<T> {
   return new Promise<T>((resolve, reject) => {
     if (signal.aborted) {
@@ -72,10 +84,14 @@ export function runSampleWorker<T>(
     }
     const worker = makeWorker();
     let ended = false;
+    let answers = 0;
+    let waiting: { pieces: number; resolve: () => void } | null = null;
     const end = () => {
       ended = true;
       worker.terminate();
       signal.removeEventListener('abort', onAbort);
+      waiting?.resolve();
+      waiting = null;
     };
     const fail = (error: unknown) => {
       end();
@@ -84,6 +100,11 @@ export function runSampleWorker<T>(
     const onAbort = () => fail(signal.reason);
     signal.addEventListener('abort', onAbort);
     worker.onmessage = (event: MessageEvent<unknown>) => {
+      answers += 1;
+      if (waiting !== null && answers >= waiting.pieces) {
+        waiting.resolve();
+        waiting = null;
+      }
       let reply: WorkerReply<T>;
       try {
         reply = read(event.data);
@@ -104,8 +125,18 @@ export function runSampleWorker<T>(
       fail(new Error(event.message || stopped));
     };
     worker.onmessageerror = () => fail(new Error(stopped));
-    postSamplesInPieces(worker, samples, pieceFrames, () => ended).catch((error: unknown) => {
-      if (!ended) fail(error);
-    });
+    const taken = answersEachPiece
+      ? (pieces: number) =>
+          answers >= pieces || ended
+            ? Promise.resolve()
+            : new Promise<void>((resolve) => {
+                waiting = { pieces, resolve };
+              })
+      : undefined;
+    postSamplesInPieces(worker, samples, pieceFrames, () => ended, taken).catch(
+      (error: unknown) => {
+        if (!ended) fail(error);
+      },
+    );
   });
 }

@@ -33,7 +33,7 @@ export interface FinePeaks {
  * sides of zero so a symmetric wave stays symmetric; beyond full scale (a float file can hold
  * ±Infinity) it is full scale.
  */
-function level(value: number): number {
+export function fineLevel(value: number): number {
   if (value >= 1) return FULL_SCALE;
   if (value <= -1) return -FULL_SCALE;
   return value < 0 ? -Math.round(-value * FULL_SCALE) : Math.round(value * FULL_SCALE);
@@ -69,8 +69,8 @@ export function scanFinePeaks(
       }
     }
     if (low <= high) {
-      data[2 * p] = level(low);
-      data[2 * p + 1] = level(high);
+      data[2 * p] = fineLevel(low);
+      data[2 * p + 1] = fineLevel(high);
     }
   }
   return { framesPerPeak, sampleRate, data };

@@ -20,12 +20,20 @@ function cut(song: Float32Array[], starts: number[], ends: number[], lost: numbe
   }));
 }
 
-function join(capacity: number, pieces: ReturnType<typeof cut>) {
-  const joiner = new PieceJoiner(capacity);
+/** The frames a joiner hands on, gathered per channel, and the count it ends with. */
+function join(keep: number, pieces: { channels: Float32Array[]; expected: number }[]) {
+  const gathered: number[][] = [];
+  const joiner = new PieceJoiner((channels, from, to) => {
+    channels.forEach((channel, c) => {
+      gathered[c] ??= [];
+      for (let i = from; i < to; i += 1) gathered[c]!.push(channel[i]!);
+    });
+  }, keep);
   for (const piece of pieces) {
     joiner.add(piece.channels, piece.channels[0]!.length, piece.expected);
   }
-  return joiner.result();
+  const frames = joiner.finish();
+  return { frames, channels: gathered.map((values) => Float32Array.from(values)) };
 }
 
 describe('PieceJoiner', () => {
@@ -37,9 +45,11 @@ describe('PieceJoiner', () => {
     ['pieces a whole shift away', [0, MAX_SHIFT_FRAMES, MAX_SHIFT_FRAMES]],
   ])('joins %s into the song, frame for frame', (_name, lost) => {
     const pieces = cut(song, [0, 14_000, 34_000], [20_000, 40_000, 60_000], lost);
-    const joined = join(50_000, pieces);
-    expect(joined.frames).toBe(60_000);
-    expect(joined.channels).toEqual(song);
+    for (const keep of [8_000, 30_000]) {
+      const joined = join(keep, pieces);
+      expect(joined.frames).toBe(60_000);
+      expect(joined.channels).toEqual(song);
+    }
   });
 
   it('keeps the shift it found before for a piece whose overlap is silent', () => {
@@ -63,10 +73,19 @@ describe('PieceJoiner', () => {
     expect(joined.channels).toEqual(tone);
   });
 
-  it('grows past its expected length and refuses a piece with other channels', () => {
-    const joiner = new PieceJoiner(100);
+  it('fills a gap before a piece that starts past the end with silence', () => {
+    const [a, b] = [noise(5000, 3), noise(5000, 4)];
+    const joined = join(8_000, [
+      { channels: [a], expected: 0 },
+      { channels: [b], expected: 7000 },
+    ]);
+    expect(joined.frames).toBe(12_000);
+    expect(joined.channels[0]).toEqual(Float32Array.from([...a, ...new Float32Array(2000), ...b]));
+  });
+
+  it('refuses a piece with other channels', () => {
+    const joiner = new PieceJoiner(() => {}, 8000);
     joiner.add([noise(5000, 3)], 5000, 0);
-    expect(joiner.result().frames).toBe(5000);
     expect(() => joiner.add([noise(5000, 4), noise(5000, 5)], 5000, 4000)).toThrow(
       'The pieces differ in channels.',
     );

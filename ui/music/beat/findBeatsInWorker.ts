@@ -41,5 +41,7 @@ export function findBeatsInWorker(
       };
     },
     WORKER_FAILED,
+    // The worker reports its progress once for every piece it has mixed down.
+    true,
   );
 }
