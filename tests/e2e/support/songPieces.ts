@@ -38,14 +38,20 @@ export interface PiecesAgainstWhole {
 
 /**
  * A page script: decodes `window.__song` (a File) with the page's own decodeSong
- * (`window.__decodeSong`) and whole in an offline context at the same rate, and compares them.
+ * (`window.__decodeSong`) and whole in an offline context at the same rate, and compares their
+ * mono mixes.
  */
 export const COMPARE_PIECES = `
   const song = await window.__decodeSong(window.__song);
   const rate = song.sampleRate;
   const whole = await new OfflineAudioContext(1, 1, rate).decodeAudioData(await window.__song.arrayBuffer());
+  // A song decoded in pieces keeps its mono mix.
   const a = song.channels[0];
-  const b = whole.getChannelData(0);
+  const b = new Float32Array(whole.length);
+  for (let c = 0; c < whole.numberOfChannels; c++) {
+    const channel = whole.getChannelData(c);
+    for (let i = 0; i < b.length; i++) b[i] += channel[i] / whole.numberOfChannels;
+  }
   const n = Math.min(a.length, b.length);
   let loudestDifference = 0;
   for (let s = 0; s + rate <= n; s += rate) {
