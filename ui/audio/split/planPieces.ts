@@ -7,8 +7,11 @@ import type { SongLayout } from './songLayout';
 
 /** The shortest piece; a song shorter than two of them is decoded whole. */
 export const SHORTEST_PIECE_SECONDS = 30;
-/** The longest piece: about 32 MB of decoded stereo at the analysis rate. */
-export const LONGEST_PIECE_SECONDS = 180;
+/**
+ * The longest piece: about 10 MB of decoded stereo at the analysis rate, which the decoder holds
+ * two or three times over while it works.
+ */
+export const LONGEST_PIECE_SECONDS = 60;
 /** How many pieces a song is cut into at least, once it is long enough to cut. */
 const FEWEST_PIECES = 4;
 /** How far before its share each piece after the first starts. */

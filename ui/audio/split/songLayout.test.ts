@@ -200,7 +200,7 @@ describe('planPieces', () => {
   it.each([
     [2 * SHORTEST_PIECE_SECONDS - 1, 1],
     [240, 4],
-    [3600, 20],
+    [3600, 60],
   ])(
     'cuts %i s of sound into %i pieces that cover it, each after the first led by 0.5 s',
     (seconds, count) => {

@@ -4,6 +4,8 @@
 // windowed-sinc low-pass, computed only at the kept samples. Pieces of a song can be pushed one
 // after another: the filter carries its history across them.
 
+import { hopOf } from './frameRate';
+
 /** The rate the analysis aims at; the actual rate is the song's divided by a whole number. */
 const TARGET_RATE = 11_025;
 
@@ -55,10 +57,13 @@ export class Downmixer {
   private out: Float32Array;
   private length = 0;
   /**
-   * The energy of the song's difference summed over each kept sample's span: the sound above the
-   * new Nyquist rate (cymbals, hi-hats) that the low-pass takes away, kept as a level.
+   * The energy of the song's difference summed over each envelope frame's span (hopOf(rate) kept
+   * samples): the sound above the new Nyquist rate (cymbals, hi-hats) that the low-pass takes
+   * away, kept as a level, a value a frame (a hundredth of a second, not one a sample).
    */
   private air: Float32Array;
+  /** Samples of the song each value of `air` sums. */
+  private readonly airSpan: number;
   private airLength = 0;
   private airCount = 0;
   private airSum = 0;
@@ -80,7 +85,8 @@ export class Downmixer {
     this.pending = new Float32Array(half);
     this.next = half;
     this.out = new Float32Array(Math.ceil(expectedFrames / f) + 16);
-    this.air = new Float32Array(Math.ceil(expectedFrames / f) + 16);
+    this.airSpan = f * hopOf(this.rate);
+    this.air = new Float32Array(Math.ceil(expectedFrames / this.airSpan) + 16);
   }
 
   /** Mixes and filters the next `frames` of the song. */
@@ -106,13 +112,13 @@ export class Downmixer {
 
   /**
    * The energy of `mono`'s first difference (its second below 32 kHz) from `from` on, a value per
-   * kept sample's span. The difference weighs each frequency by how high it stands against the
+   * envelope frame's span. The difference weighs each frequency by how high it stands against the
    * rate; a song decoded at 22.05 kHz has no sound above 11 kHz, and its first difference would
    * weigh the kick and snare nearly as much as the hi-hats, which the second does not.
    */
   private measureAir(mono: Float32Array, from: number): void {
-    const { factor } = this;
-    const need = this.airLength + Math.ceil((mono.length - from) / factor) + 1;
+    const span = this.airSpan;
+    const need = this.airLength + Math.ceil((mono.length - from) / span) + 1;
     if (need > this.air.length) {
       const grown = new Float32Array(Math.max(this.air.length * 2, need));
       grown.set(this.air.subarray(0, this.airLength));
@@ -131,7 +137,7 @@ export class Downmixer {
       lastD = first;
       sum += d * d;
       count += 1;
-      if (count === factor) {
+      if (count === span) {
         this.air[this.airLength] = sum;
         this.airLength += 1;
         sum = 0;
@@ -145,12 +151,13 @@ export class Downmixer {
   }
 
   /**
-   * The sound above the kept band: the first difference's energy over each kept sample's span,
-   * as many values as `finish` gives samples (read after it).
+   * The sound above the kept band: the difference's energy over each envelope frame's span, a
+   * value for every whole frame of what `finish` gives (read after it).
    */
   highEnergy(): Float32Array {
-    const out = new Float32Array(this.length);
-    out.set(this.air.subarray(0, Math.min(this.length, this.airLength)));
+    const frames = Math.floor(this.length / hopOf(this.rate));
+    const out = new Float32Array(frames);
+    out.set(this.air.subarray(0, Math.min(frames, this.airLength)));
     return out;
   }
 

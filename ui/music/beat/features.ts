@@ -7,9 +7,7 @@
 import { decimate } from './downmix';
 import { fastLog1p } from './fastLog';
 import { RealFft } from './fft';
-
-/** Frames per second the envelopes aim at. */
-const FRAME_RATE = 100;
+import { hopOf } from './frameRate';
 /** Chroma is kept once every this many frames. */
 export const CHROMA_STEP = 8;
 /** The low end's top, in Hz. */
@@ -69,7 +67,7 @@ export function readFeatures(
   progress: (share: number) => void = () => {},
   high: Float32Array | null = null,
 ): Features {
-  const hop = Math.max(1, Math.round(rate / FRAME_RATE));
+  const hop = hopOf(rate);
   const fps = rate / hop;
   const frames = Math.max(0, Math.floor(mono.length / hop));
   // A level for the log compression that does not depend on how loud the song was mastered.
@@ -220,9 +218,7 @@ function levelRises(energy: Float32Array, hop: number, frames: number, gain: num
   const out = new Float32Array(frames);
   let previous = 0;
   for (let t = 0; t < frames; t += 1) {
-    let sum = 0;
-    const to = Math.min(energy.length, (t + 1) * hop);
-    for (let i = t * hop; i < to; i += 1) sum += energy[i]!;
+    const sum = energy[t] ?? 0;
     const level = fastLog1p((1000 * gain * sum) / hop);
     if (t > 0) out[t] = Math.max(0, level - previous);
     previous = level;
