@@ -89,6 +89,11 @@ export function runSampleWorker<T>(
     const end = () => {
       ended = true;
       worker.terminate();
+      // The handlers hold this run's scope, the song's samples with it: a terminated worker
+      // object the engine keeps a while longer must not keep the song.
+      worker.onmessage = null;
+      worker.onerror = null;
+      worker.onmessageerror = null;
       signal.removeEventListener('abort', onAbort);
       waiting?.resolve();
       waiting = null;

@@ -73,21 +73,28 @@ export class SongReductions {
       );
       let low = Infinity;
       let high = -Infinity;
-      for (const channel of channels) {
-        for (let k = i; k < end; k += 1) {
-          const v = channel[k]!;
-          if (v < low) low = v;
-          if (v > high) high = v;
-        }
-      }
       const first = channels[0]!;
       const second = channels[1];
       if (second !== undefined && channels.length === 2) {
-        for (let k = i; k < end; k += 1) mono[frame + k - i] = (first[k]! + second[k]!) * scale;
+        // Stereo, the common case, in one pass.
+        for (let k = i; k < end; k += 1) {
+          const a = first[k]!;
+          const b = second[k]!;
+          mono[frame + k - i] = (a + b) * scale;
+          if (a < low) low = a;
+          if (a > high) high = a;
+          if (b < low) low = b;
+          if (b > high) high = b;
+        }
       } else {
         for (let k = i; k < end; k += 1) {
           let sum = 0;
-          for (const channel of channels) sum += channel[k]!;
+          for (let c = 0; c < channels.length; c += 1) {
+            const v = channels[c]![k]!;
+            sum += v;
+            if (v < low) low = v;
+            if (v > high) high = v;
+          }
           mono[frame + k - i] = sum * scale;
         }
       }
