@@ -7,6 +7,7 @@ import {
 import { couldBeTooLong, decodeDeadlineMs, mayBeTooLong } from './decodeLimits';
 import { mediaLength } from './mediaLength';
 import type { FinePeaks } from '../music/finePeaks';
+import { releaseBuffers } from '../lib/releaseBuffers';
 import { PieceJoiner } from './split/joinPieces';
 import { SongReductions } from './split/songReductions';
 import { planPieces, type PlannedPiece } from './split/planPieces';
@@ -269,7 +270,11 @@ async function decodePieces(
       // Joined in order: a piece that finishes early waits for the ones before it.
       for (let ready = decoded.get(nextToJoin); ready; ready = decoded.get(nextToJoin)) {
         decoded.delete(nextToJoin);
-        joiner.add(channelsOf(ready), ready.length, plan[nextToJoin]!.begins * scale);
+        const channels = channelsOf(ready);
+        joiner.add(channels, ready.length, plan[nextToJoin]!.begins * scale);
+        // The joiner copied what it keeps: the piece's 10 MB go now, not at the next collection
+        // (60 of them for a 60-minute song).
+        releaseBuffers(channels.map((channel) => channel.buffer));
         nextToJoin += 1;
       }
     }

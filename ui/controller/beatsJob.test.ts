@@ -19,6 +19,7 @@ const grid: BeatGrid = {
 
 function setup(find: BeatsDeps['find'], initial = stateWithSong()) {
   const decode = vi.fn(async () => samples);
+  const release = vi.fn();
   const frames: (() => void)[] = [];
   const waits: (() => void)[] = [];
   const deps: BeatsDeps = {
@@ -32,10 +33,11 @@ function setup(find: BeatsDeps['find'], initial = stateWithSong()) {
       waits.push(callback);
       return () => undefined;
     },
+    release,
   };
   const store = createShellStore({ ...initial, loadedAudio: null });
   const job = new BeatsJob(store, deps);
-  return { store, job, decode, frames, waits, song: initial.loadedAudio! };
+  return { store, job, decode, frames, waits, release, song: initial.loadedAudio! };
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -118,4 +120,36 @@ describe('one decode for both background jobs', () => {
     await expect(onceFailing(song)).rejects.toThrow('bad');
     expect(failing).toHaveBeenCalledTimes(2);
   });
+});
+
+describe('the samples of a song decoded in pieces', () => {
+  test.each([
+    ['a grid is found', () => Promise.resolve(grid)],
+    ['the search fails', () => Promise.reject(new Error('no beat'))],
+  ])(
+    'are let go of once %s; others stay whole for the jobs that share them',
+    async (_name, find) => {
+      const { store, job, frames, release, song } = setup(find);
+      const mono = new Float32Array(8);
+      const pieces: SongSamples = {
+        channels: [mono],
+        frames: 8,
+        sampleRate: 8000,
+        fine: { framesPerPeak: 128, sampleRate: 8000, data: new Int8Array(2) },
+      };
+      job.offer(song.sourceBlob, pieces);
+      store.update((s) => ({ ...s, loadedAudio: song }));
+      frames.shift()!();
+      await settle();
+      await settle();
+      expect(release).toHaveBeenCalledWith([mono.buffer]);
+
+      const other = setup(() => Promise.resolve(grid));
+      other.job.offer(other.song.sourceBlob, samples);
+      other.store.update((s) => ({ ...s, loadedAudio: other.song }));
+      other.frames.shift()!();
+      await settle();
+      expect(other.release).not.toHaveBeenCalled();
+    },
+  );
 });

@@ -1,6 +1,7 @@
 import { decodeSong } from '../audio/decodeSong';
 import { afterFrameDrawn } from '../lib/afterFrameDrawn';
 import { LatestRun } from '../lib/latestRun';
+import { releaseBuffers } from '../lib/releaseBuffers';
 import type { BeatGrid } from '../music/beat/beatGrid';
 import { findBeatsInWorker } from '../music/beat/findBeatsInWorker';
 import { REDECODE_WAIT_MS, scheduled, type SongSamples } from './finePeaksJob';
@@ -19,11 +20,14 @@ export interface BeatsDeps {
   decode(song: Blob): Promise<SongSamples>;
   afterFrame(callback: () => void): () => void;
   wait(callback: () => void, ms: number): () => void;
+  /** Lets the memory of buffers nobody reads any more go at once. */
+  release(buffers: ArrayBufferLike[]): void;
 }
 
 export const browserBeatsDeps: BeatsDeps = {
   find: findBeatsInWorker,
   decode: (song) => decodeSong(song),
+  release: releaseBuffers,
   afterFrame: afterFrameDrawn,
   wait: (callback, ms) => {
     const timer = setTimeout(callback, ms);
@@ -100,12 +104,19 @@ export class BeatsJob {
       if (run.aborted) return;
       update((s) => ({ ...s, beatSearch: 0 }));
       let shown = 0;
-      const grid = await this.deps.find(samples, run, (share) => {
-        const next = shownShare(share);
-        if (next === shown) return;
-        shown = next;
-        update((s) => (s.beatSearch === null ? s : { ...s, beatSearch: next }));
-      });
+      const found = samples;
+      const grid = await this.deps
+        .find(found, run, (share) => {
+          const next = shownShare(share);
+          if (next === shown) return;
+          shown = next;
+          update((s) => (s.beatSearch === null ? s : { ...s, beatSearch: next }));
+        })
+        .finally(() => {
+          // A song decoded in pieces kept its mono mix for the beat finder alone: its hundreds
+          // of megabytes (for a long song) go now, not at the next collection.
+          if (found.fine !== undefined) this.deps.release(found.channels.map((c) => c.buffer));
+        });
       update((s) => withBeatGrid(s, song, grid));
     } catch {
       // No grid for this song: the board works as before grids existed.

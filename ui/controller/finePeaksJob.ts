@@ -13,7 +13,10 @@ export interface SongSamples {
   readonly channels: readonly Float32Array[];
   readonly frames: number;
   readonly sampleRate: number;
-  /** The fine peaks, where the decode made them (a song decoded in pieces keeps a mono mix). */
+  /**
+   * The fine peaks, where the decode made them: a song decoded in pieces keeps only its mono mix,
+   * which the beat finder alone reads and lets go of when done.
+   */
   readonly fine?: FinePeaks;
 }
 
