@@ -234,6 +234,22 @@ describe('decodeSong', () => {
 });
 
 describe('decodeSong in pieces', () => {
+  /** A song decoded in pieces keeps its mono mix in pieces; joined here. */
+  function joinedMono(song: {
+    monoPieces?: Float32Array[];
+    channels: Float32Array[];
+    frames: number;
+  }) {
+    if (song.monoPieces === undefined) return song.channels[0];
+    const mono = new Float32Array(song.frames);
+    let at = 0;
+    for (const piece of song.monoPieces) {
+      mono.set(piece, at);
+      at += piece.length;
+    }
+    return mono;
+  }
+
   /** A mono 16-bit WAV at the analysis rate whose sample i is a level of its own. */
   function longWav(seconds: number): { file: File; levels: Float32Array } {
     const frames = seconds * ANALYSIS_RATE;
@@ -313,7 +329,7 @@ describe('decodeSong in pieces', () => {
     expect(song.sampleRate).toBe(ANALYSIS_RATE);
     expect(song.frames).toBe(levels.length);
     expect(song.duration).toBe(130);
-    expect(song.channels[0]).toEqual(levels);
+    expect(joinedMono(song)).toEqual(levels);
     expect(counts()).toEqual({ decodes: 4, mostAtOnce: 2 });
     expect(new Set(rates)).toEqual(new Set([ANALYSIS_RATE]));
   });
@@ -322,7 +338,7 @@ describe('decodeSong in pieces', () => {
     const { file, levels } = longWav(70);
     const { platform, counts } = wavPlatform((decode) => decode === 2);
     const song = await decodeSong(file, platform);
-    expect(song.channels[0]).toEqual(levels);
+    expect(joinedMono(song)).toEqual(levels);
     expect(counts().decodes).toBe(3);
   });
 });

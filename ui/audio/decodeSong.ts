@@ -28,11 +28,13 @@ export interface DecodedSong {
   frames: number;
   /** Frames per second: the rate the song was decoded at (ANALYSIS_RATE in the app). */
   sampleRate: number;
-  /** Every channel's samples; a song decoded in pieces keeps its mono mix alone. */
+  /** Every channel's samples; none for a song decoded in pieces, which keeps its mono mix. */
   channels: Float32Array[];
   /** A song decoded in pieces comes with its envelope and fine peaks, made from every channel. */
   peaks?: number[];
   fine?: FinePeaks;
+  /** ... and its mono mix, in pieces the beat finder's worker takes without a copy. */
+  monoPieces?: Float32Array[];
 }
 
 /** The parts of a decoded AudioBuffer that are read. */
@@ -285,14 +287,15 @@ async function decodePieces(
   await Promise.all(runners);
   if (nextToJoin < plan.length) throw new Error("The song's pieces did not all decode.");
   joiner.finish();
-  const { frames, peaks, fine, mono } = reductions.finish();
+  const { frames, peaks, fine, monoPieces } = reductions.finish();
   return {
     duration: frames / ANALYSIS_RATE,
     frames,
     sampleRate: ANALYSIS_RATE,
-    channels: [mono],
+    channels: [],
     peaks,
     fine,
+    monoPieces,
   };
 }
 

@@ -127,15 +127,16 @@ describe('the samples of a song decoded in pieces', () => {
     ['a grid is found', () => Promise.resolve(grid)],
     ['the search fails', () => Promise.reject(new Error('no beat'))],
   ])(
-    'are let go of once %s; others stay whole for the jobs that share them',
+    'are let go of once %s; channels of a song decoded whole stay for the jobs that share them',
     async (_name, find) => {
       const { store, job, frames, release, song } = setup(find);
       const mono = new Float32Array(8);
       const pieces: SongSamples = {
-        channels: [mono],
+        channels: [],
         frames: 8,
         sampleRate: 8000,
         fine: { framesPerPeak: 128, sampleRate: 8000, data: new Int8Array(2) },
+        monoPieces: [mono],
       };
       job.offer(song.sourceBlob, pieces);
       store.update((s) => ({ ...s, loadedAudio: song }));

@@ -113,9 +113,9 @@ export class BeatsJob {
           update((s) => (s.beatSearch === null ? s : { ...s, beatSearch: next }));
         })
         .finally(() => {
-          // A song decoded in pieces kept its mono mix for the beat finder alone: its hundreds
-          // of megabytes (for a long song) go now, not at the next collection.
-          if (found.fine !== undefined) this.deps.release(found.channels.map((c) => c.buffer));
+          // The pieces of a mono mix went to the worker; any a search that ended early left
+          // (hundreds of megabytes for a long song) go now, not at the next collection.
+          if (found.monoPieces) this.deps.release(found.monoPieces.map((piece) => piece.buffer));
         });
       update((s) => withBeatGrid(s, song, grid));
     } catch {

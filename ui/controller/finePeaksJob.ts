@@ -14,10 +14,11 @@ export interface SongSamples {
   readonly frames: number;
   readonly sampleRate: number;
   /**
-   * The fine peaks, where the decode made them: a song decoded in pieces keeps only its mono mix,
-   * which the beat finder alone reads and lets go of when done.
+   * The fine peaks, where the decode made them. A song decoded in pieces has no channels: it
+   * keeps its mono mix in pieces, which the beat finder alone reads, handing them to its worker.
    */
   readonly fine?: FinePeaks;
+  readonly monoPieces?: readonly Float32Array[];
 }
 
 /**

@@ -65,4 +65,28 @@ describe('runSampleWorker', () => {
     await settle();
     expect(worker.received).toHaveLength(5);
   });
+
+  it('hands a mono mix already in pieces over as it is, without a copy', async () => {
+    const worker = new FakeWorker();
+    const pieces = [new Float32Array(4), new Float32Array(3)];
+    const posted: unknown[] = [];
+    worker.postMessage = (piece: { frames: number; last: boolean }, transfer?: unknown) => {
+      worker.received.push({ frames: piece.frames, last: piece.last });
+      posted.push(transfer);
+    };
+    void runSampleWorker(
+      () => worker as unknown as Worker,
+      { channels: [], frames: 7, sampleRate: 8000, monoPieces: pieces },
+      2,
+      new AbortController().signal,
+      () => null,
+      'stopped',
+    );
+    await settle();
+    expect(worker.received).toEqual([
+      { frames: 4, last: false },
+      { frames: 3, last: true },
+    ]);
+    expect(posted).toEqual(pieces.map((piece) => [piece.buffer]));
+  });
 });

@@ -3,6 +3,11 @@ export interface PieceSource {
   readonly channels: readonly Float32Array[];
   readonly frames: number;
   readonly sampleRate: number;
+  /**
+   * A mono mix already in pieces (of a song decoded in pieces): each is sent as it is and
+   * transferred, so the page lets go of it as it goes, and `channels` is not read.
+   */
+  readonly monoPieces?: readonly Float32Array[];
 }
 
 /** One piece of a song's samples on its way to a worker. */
@@ -36,7 +41,24 @@ export async function postSamplesInPieces(
   ended: () => boolean,
   taken: (pieces: number) => Promise<void> = () => Promise.resolve(),
 ): Promise<void> {
-  const { frames, sampleRate } = samples;
+  const { frames, sampleRate, monoPieces } = samples;
+  if (monoPieces !== undefined) {
+    for (let sent = 0; sent < monoPieces.length && !ended(); sent += 1) {
+      if (sent >= PIECES_IN_FLIGHT) await taken(sent - PIECES_IN_FLIGHT + 1);
+      if (ended()) return;
+      const channel = monoPieces[sent]!;
+      const piece: SamplePiece = {
+        channels: [channel],
+        frames: channel.length,
+        sampleRate,
+        totalFrames: frames,
+        last: sent === monoPieces.length - 1,
+      };
+      worker.postMessage(piece, [channel.buffer as ArrayBuffer]);
+      if (!piece.last) await nextTask();
+    }
+    return;
+  }
   for (let start = 0, sent = 0; !ended(); start += pieceFrames, sent += 1) {
     if (sent >= PIECES_IN_FLIGHT) await taken(sent - PIECES_IN_FLIGHT + 1);
     if (ended()) return;

@@ -45,8 +45,10 @@ export const COMPARE_PIECES = `
   const song = await window.__decodeSong(window.__song);
   const rate = song.sampleRate;
   const whole = await new OfflineAudioContext(1, 1, rate).decodeAudioData(await window.__song.arrayBuffer());
-  // A song decoded in pieces keeps its mono mix.
-  const a = song.channels[0];
+  // A song decoded in pieces keeps its mono mix, in pieces.
+  const a = new Float32Array(song.frames);
+  let at = 0;
+  for (const piece of song.monoPieces) { a.set(piece, at); at += piece.length; }
   const b = new Float32Array(whole.length);
   for (let c = 0; c < whole.numberOfChannels; c++) {
     const channel = whole.getChannelData(c);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { scanFinePeaks } from '../../music/finePeaks';
 import { PEAK_FLOOR } from '../peaks';
-import { CELL_FRAMES, SongReductions } from './songReductions';
+import { CELL_FRAMES, MONO_PIECE_FRAMES, SongReductions } from './songReductions';
 
 function wave(frames: number, seed: number): Float32Array {
   let state = seed;
@@ -13,12 +13,13 @@ function wave(frames: number, seed: number): Float32Array {
 }
 
 describe('SongReductions', () => {
-  const frames = 100_003;
+  // Past a piece of the mono mix.
+  const frames = MONO_PIECE_FRAMES + 100_003;
   const channels = [wave(frames, 1), wave(frames, 2)];
 
   it('makes the fine peaks, the mono mix and the envelope of frames that come in uneven runs', () => {
     // Less room than the song needs: it makes more.
-    const reductions = new SongReductions(22_050, 50_000);
+    const reductions = new SongReductions(22_050, 500_000);
     for (const [from, to] of [
       [0, 1],
       [1, 4_000],
@@ -35,7 +36,10 @@ describe('SongReductions', () => {
     const kept = reductions.finish(count);
     expect(kept.frames).toBe(frames);
     expect(kept.fine).toEqual(scanFinePeaks(channels, frames, 22_050));
-    expect(kept.mono).toEqual(
+    expect(kept.monoPieces.map((piece) => piece.length)).toEqual([MONO_PIECE_FRAMES, 100_003]);
+    const mono = new Float32Array(frames);
+    kept.monoPieces.forEach((piece, i) => mono.set(piece, i * MONO_PIECE_FRAMES));
+    expect(mono).toEqual(
       Float32Array.from({ length: frames }, (_, i) => (channels[0]![i]! + channels[1]![i]!) / 2),
     );
     // Each block is the loudest sample of the cells it touches.

@@ -1,12 +1,16 @@
 // What the page keeps of a song decoded in pieces, made as its frames arrive, so the song's
 // channels are never held whole: its envelope (from the loudest sample of every CELL_FRAMES
 // frames), its fine peaks (each pair's lowest and highest sample of any channel) and its mono
-// mix, which the beat finder reads.
+// mix, which the beat finder reads, kept in pieces of MONO_PIECE_FRAMES that can be handed to
+// its worker one by one without a copy.
+import { BEAT_PIECE_FRAMES } from '../../music/beat/beatsProtocol';
 import { fineLevel, finePeakFrames, type FinePeaks } from '../../music/finePeaks';
 import { PEAK_COUNT, PEAK_FLOOR } from '../peaks';
 
 /** Frames whose loudest sample is kept for the envelope: 1.45 ms at 22.05 kHz. */
 export const CELL_FRAMES = 32;
+/** Frames of each piece of the mono mix: a piece the beat finder's worker takes at once. */
+export const MONO_PIECE_FRAMES = BEAT_PIECE_FRAMES;
 
 /** `array` with room for `need` values, grown by a quarter at least. */
 function withRoom<T extends Float32Array | Int8Array>(
@@ -24,14 +28,15 @@ export interface SongReduction {
   frames: number;
   peaks: number[];
   fine: FinePeaks;
-  mono: Float32Array;
+  /** The mono mix in order, every piece but the last MONO_PIECE_FRAMES long. */
+  monoPieces: Float32Array[];
 }
 
 export class SongReductions {
   private readonly framesPerPeak: number;
   private frames = 0;
   private cells: Float32Array;
-  private mono: Float32Array;
+  private readonly mono: Float32Array[] = [];
   private pairs: Int8Array;
   private pairCount = 0;
   private pairLow = Infinity;
@@ -44,14 +49,12 @@ export class SongReductions {
   ) {
     this.framesPerPeak = finePeakFrames(sampleRate);
     this.cells = new Float32Array(Math.ceil(capacity / CELL_FRAMES));
-    this.mono = new Float32Array(capacity);
     this.pairs = new Int8Array(2 * Math.ceil(capacity / this.framesPerPeak));
   }
 
   /** Takes frames [from, to) of `channels`, the song's next frames. */
   readonly take = (channels: readonly Float32Array[], from: number, to: number): void => {
     const count = to - from;
-    this.mono = withRoom(this.mono, this.frames + count, (n) => new Float32Array(n));
     this.cells = withRoom(
       this.cells,
       Math.ceil((this.frames + count) / CELL_FRAMES),
@@ -63,9 +66,12 @@ export class SongReductions {
       (n) => new Int8Array(n),
     );
     const scale = 1 / channels.length;
-    const { mono } = this;
     for (let i = from; i < to;) {
       const frame = this.frames;
+      // Cells and pairs never cross a piece of the mono mix: its length is a multiple of both.
+      const offset = frame % MONO_PIECE_FRAMES;
+      if (offset === 0) this.mono.push(new Float32Array(MONO_PIECE_FRAMES));
+      const mono = this.mono[this.mono.length - 1]!;
       const end = Math.min(
         to,
         i + CELL_FRAMES - (frame % CELL_FRAMES),
@@ -80,7 +86,7 @@ export class SongReductions {
         for (let k = i; k < end; k += 1) {
           const a = first[k]!;
           const b = second[k]!;
-          mono[frame + k - i] = (a + b) * scale;
+          mono[offset + k - i] = (a + b) * scale;
           if (a < low) low = a;
           if (a > high) high = a;
           if (b < low) low = b;
@@ -95,7 +101,7 @@ export class SongReductions {
             if (v < low) low = v;
             if (v > high) high = v;
           }
-          mono[frame + k - i] = sum * scale;
+          mono[offset + k - i] = sum * scale;
         }
       }
       if (low <= high) {
@@ -134,7 +140,9 @@ export class SongReductions {
         sampleRate: this.sampleRate,
         data: this.pairs.slice(0, 2 * this.pairCount),
       },
-      mono: this.mono.subarray(0, frames),
+      monoPieces: this.mono.map((piece, i) =>
+        i === this.mono.length - 1 ? piece.subarray(0, frames - i * MONO_PIECE_FRAMES) : piece,
+      ),
     };
   }
 

@@ -9,6 +9,8 @@ export interface SongSamples {
   readonly channels: readonly Float32Array[];
   readonly frames: number;
   readonly sampleRate: number;
+  /** The mono mix in pieces, which go to the worker as they are (see PieceSource). */
+  readonly monoPieces?: readonly Float32Array[];
 }
 
 const WORKER_FAILED = 'The beat worker stopped.';
