@@ -10,6 +10,11 @@ const REEL = '0\n1\n2\n3\n4\n5\n6\n7\n8\n9';
  * page, every note card included, while a turned reel (see moving-layers.css) moves on the
  * compositor alone. The glyphs are hidden from assistive technology: the element holding the
  * clock names it with the same text, formatted once for both.
+ *
+ * A reel is turned by a class of its own, one of ten (moving-layers.css gives each its digit),
+ * never by an inline custom property: WebKit (2.50) keeps memory for every new inline value of
+ * a custom property that the reel's transform reads, about 25 MiB a minute of playback with the
+ * two clocks turning, and gives none of it back; ten classes are ten styles it has seen.
  */
 export function RunningClock({ text }: { text: string }) {
   const glyphs = [...text];
@@ -19,13 +24,8 @@ export function RunningClock({ text }: { text: string }) {
         // Keyed from the right, so that the minutes gaining a digit leaves the other reels be.
         const key = glyphs.length - i;
         return glyph >= '0' && glyph <= '9' ? (
-          <span
-            key={key}
-            class="running-clock__digit"
-            aria-hidden="true"
-            style={{ '--digit': glyph }}
-          >
-            <span class="running-clock__reel">{REEL}</span>
+          <span key={key} class="running-clock__digit" aria-hidden="true">
+            <span class={`running-clock__reel is-${glyph}`}>{REEL}</span>
           </span>
         ) : (
           <span key={key} aria-hidden="true">
