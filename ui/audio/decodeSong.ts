@@ -145,6 +145,8 @@ export async function decodeSong(
     if (layout !== null && plan.length > 1) {
       song = await decodePieces(layout, plan, platform, session).catch(() => null);
       if (session.abandoned) throw new Error(decodeTimeoutMessage(name, deadlineMs));
+      // The file's bytes were read for the pieces alone (the whole decode needs them otherwise).
+      if (song !== null) releaseBuffers([bytes]);
     }
     song ??= await decodeWhole(bytes, file, name, platform, session);
     return { ...song, duration: lengthOf(song, layout) };

@@ -1,3 +1,5 @@
+import { releaseBuffers } from './releaseBuffers';
+
 /**
  * The identity of a song file's bytes: the hex SHA-256 of them. Two files with the same digest
  * are the same audio, whatever their names; the library stores a song once under it. Where the
@@ -6,12 +8,17 @@
  */
 export async function songDigest(song: Blob): Promise<string> {
   const bytes = await song.arrayBuffer();
-  const subtle = typeof crypto === 'undefined' ? undefined : crypto.subtle;
-  if (subtle !== undefined) {
-    const digest = new Uint8Array(await subtle.digest('SHA-256', bytes));
-    return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
+  try {
+    const subtle = typeof crypto === 'undefined' ? undefined : crypto.subtle;
+    if (subtle !== undefined) {
+      const digest = new Uint8Array(await subtle.digest('SHA-256', bytes));
+      return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
+    }
+    return `fnv-${bytes.byteLength}-${fnv1a64(new Uint8Array(bytes))}`;
+  } finally {
+    // The song's bytes, read for this alone, go now (tens of megabytes for a long song).
+    releaseBuffers([bytes]);
   }
-  return `fnv-${bytes.byteLength}-${fnv1a64(new Uint8Array(bytes))}`;
 }
 
 /** Two 32-bit FNV-1a hashes of different offsets, as one 64-bit hex string. */
