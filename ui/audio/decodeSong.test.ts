@@ -8,6 +8,7 @@ import {
   tooLongMessage,
 } from './decodeFailures';
 import { DECODE_BASE_MS, decodeDeadlineMs } from './decodeLimits';
+import { wavBytes } from '../testing/wavBytes';
 import {
   ANALYSIS_RATE,
   decodeSong,
@@ -253,31 +254,16 @@ describe('decodeSong in pieces', () => {
   /** A mono 16-bit WAV at the analysis rate whose sample i is a level of its own. */
   function longWav(seconds: number): { file: File; levels: Float32Array } {
     const frames = seconds * ANALYSIS_RATE;
-    const bytes = new Uint8Array(44 + frames * 2);
-    const view = new DataView(bytes.buffer);
-    const put = (at: number, tag: string) =>
-      [...tag].forEach((c, i) => view.setUint8(at + i, c.charCodeAt(0)));
-    put(0, 'RIFF');
-    view.setUint32(4, 36 + frames * 2, true);
-    put(8, 'WAVE');
-    put(12, 'fmt ');
-    view.setUint32(16, 16, true);
-    view.setUint16(20, 1, true);
-    view.setUint16(22, 1, true);
-    view.setUint32(24, ANALYSIS_RATE, true);
-    view.setUint32(28, ANALYSIS_RATE * 2, true);
-    view.setUint16(32, 2, true);
-    view.setUint16(34, 16, true);
-    put(36, 'data');
-    view.setUint32(40, frames * 2, true);
     const levels = new Float32Array(frames);
     let state = 9;
     for (let i = 0; i < frames; i += 1) {
       state = (Math.imul(state, 1_103_515_245) + 12_345) >>> 0;
-      const level = (state >>> 16) - 32_768;
-      view.setInt16(44 + i * 2, level, true);
-      levels[i] = level / 32_768;
+      levels[i] = ((state >>> 16) - 32_768) / 32_767;
     }
+    const bytes = wavBytes(frames, { sampleRate: ANALYSIS_RATE, level: (i) => levels[i]! });
+    // The levels as 16 bits hold them, as the decoder gives them back.
+    const view = new DataView(bytes.buffer);
+    for (let i = 0; i < frames; i += 1) levels[i] = view.getInt16(44 + i * 2, true) / 32_768;
     return { file: new File([bytes], 'long.wav'), levels };
   }
 

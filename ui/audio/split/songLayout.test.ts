@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { planPieces, SHORTEST_PIECE_SECONDS } from './planPieces';
 import { songLayout, type SongLayout } from './songLayout';
+import { wavBytes } from '../../testing/wavBytes';
 
 const text = (value: string) => Uint8Array.from(value, (c) => c.charCodeAt(0));
 
@@ -12,10 +13,6 @@ function concat(parts: Uint8Array[]): Uint8Array {
     at += part.length;
   }
   return out;
-}
-
-function u32(value: number): Uint8Array {
-  return new Uint8Array(new Uint32Array([value]).buffer);
 }
 
 /** An Ogg page holding `packets` (each ending on the page) with `granule` and `serial`. */
@@ -71,31 +68,13 @@ function mp3Frame(body: (frame: Uint8Array) => void = () => {}): Uint8Array {
 }
 
 function wavFile(frames: number, channels = 2, rate = 8_000, dataSize?: number): Uint8Array {
-  const blockAlign = channels * 2;
-  const fmt = new Uint8Array(24);
-  fmt.set(text('fmt '), 0);
-  const view = new DataView(fmt.buffer);
-  view.setUint32(4, 16, true);
-  view.setUint16(8, 1, true);
-  view.setUint16(10, channels, true);
-  view.setUint32(12, rate, true);
-  view.setUint32(16, rate * blockAlign, true);
-  view.setUint16(20, blockAlign, true);
-  view.setUint16(22, 16, true);
-  const samples = new Uint8Array(frames * blockAlign).map((_, i) => i % 251);
-  const size = dataSize ?? samples.length;
-  return concat([
-    text('RIFF'),
-    u32(4 + 8 + 16 + 8 + samples.length + 8),
-    text('WAVE'),
-    text('LIST'),
-    u32(4),
-    text('INFO'),
-    fmt,
-    text('data'),
-    u32(size),
-    samples,
-  ]);
+  return wavBytes(frames, {
+    channels,
+    sampleRate: rate,
+    level: (i, c) => (((i * channels + c) % 251) - 125) / 126,
+    before: { id: 'LIST', body: text('INFO') },
+    dataSize,
+  });
 }
 
 function layoutOf(bytes: Uint8Array): SongLayout {

@@ -6,6 +6,7 @@
  *
  * A file over 2 GB cannot be a fixture: see the reader's unit test.
  */
+import { wavBytes } from '../../testing/wavBytes';
 import { deflateSync } from 'fflate';
 import { crc32 } from '../crc32';
 import {
@@ -49,31 +50,14 @@ export const SAMPLE_DURATION = 0.5;
 
 /** A short 16-bit mono WAV (a swelling 220 Hz tone), which any audio decoder accepts. */
 export function sampleWav(seconds = SAMPLE_DURATION, sampleRate = 8000): Uint8Array<ArrayBuffer> {
-  const frames = Math.round(seconds * sampleRate);
-  const bytes = new Uint8Array(44 + frames * 2);
-  const view = new DataView(bytes.buffer);
-  const ascii = (at: number, text: string) => {
-    for (let i = 0; i < text.length; i += 1) bytes[at + i] = text.charCodeAt(i);
-  };
-  ascii(0, 'RIFF');
-  view.setUint32(4, 36 + frames * 2, true);
-  ascii(8, 'WAVE');
-  ascii(12, 'fmt ');
-  view.setUint32(16, 16, true);
-  view.setUint16(20, 1, true);
-  view.setUint16(22, 1, true);
-  view.setUint32(24, sampleRate, true);
-  view.setUint32(28, sampleRate * 2, true);
-  view.setUint16(32, 2, true);
-  view.setUint16(34, 16, true);
-  ascii(36, 'data');
-  view.setUint32(40, frames * 2, true);
-  for (let i = 0; i < frames; i += 1) {
-    const t = i / sampleRate;
-    const swell = 0.2 + 0.7 * Math.abs(Math.sin(Math.PI * t * 2));
-    view.setInt16(44 + i * 2, Math.round(swell * Math.sin(2 * Math.PI * 220 * t) * 32767), true);
-  }
-  return bytes;
+  return wavBytes(Math.round(seconds * sampleRate), {
+    sampleRate,
+    level: (i) => {
+      const t = i / sampleRate;
+      const swell = 0.2 + 0.7 * Math.abs(Math.sin(Math.PI * t * 2));
+      return swell * Math.sin(2 * Math.PI * 220 * t);
+    },
+  });
 }
 
 /** The envelope of the sample song, 2400 bars as the app computes them. */
