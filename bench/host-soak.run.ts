@@ -18,6 +18,7 @@ import { sleep } from '../tests/e2e/host/support/x11';
 import { CUES_DRAWN } from '../tests/e2e/support/workArea';
 import { seedBoardScript } from './frames/board-seed';
 import { START_PLAYING, focusAndSettle } from './support/host-board';
+import { growthAfter } from './soak/curve';
 import { appMemory, mappingChanges, residentByMapping, type AppMemory } from './soak/memory';
 
 const BINARY = process.env.SHOTMARK_SOAK_BINARY;
@@ -123,14 +124,22 @@ function table(samples: Sample[]): string {
 function summary(samples: Sample[], maps: Map<string, Map<string, number>>): string {
   const byLabel = (label: string): Sample => samples.find((s) => s.label === label)!;
   const before = byLabel('before Play');
-  const second = byLabel('minute 2');
   const last = byLabel(`minute ${MINUTES}`);
   const paused = byLabel('paused 1 min');
-  const perMinute = (from: number, to: number): string =>
-    `${signed((to - from) / (MINUTES - 2), 1)} MiB/min`;
+  const minutes = samples.filter((s) => s.label.startsWith('minute '));
   const growth = (pick: (m: AppMemory) => number, name: string): string => {
-    const [a, b] = [pick(second.memory), pick(last.memory)];
-    return `${name} ${mib(a).trim()} -> ${mib(b).trim()} MiB (${signed(b - a)} MiB, ${percent(a, b)}, ${perMinute(a, b)})`;
+    const g = growthAfter(
+      minutes.map((s) => pick(s.memory)),
+      2,
+    );
+    const low = g.window === 1 ? 'minute' : `${g.window} minutes`;
+    return (
+      `${name}: trend ${signed(g.slope, 1)} MiB/min, ${signed(g.trendShare * 100, 1)}% over ` +
+      `minutes 2-${MINUTES}; minute 2 -> ${MINUTES}: ${mib(g.first).trim()} -> ` +
+      `${mib(g.last).trim()} MiB (${percent(g.first, g.last)}); lowest of the first and of the ` +
+      `last ${low}: ${mib(g.firstLow).trim()} -> ${mib(g.lastLow).trim()} MiB ` +
+      `(${percent(g.firstLow, g.lastLow)})`
+    );
   };
   const web = (s: Sample): number => s.memory.web.rss;
   const took = web(last) - web(before);
@@ -140,7 +149,8 @@ function summary(samples: Sample[], maps: Map<string, Map<string, number>>): str
       .map((c) => `    ${c.kind}: ${c.from.toFixed(1)} -> ${c.to.toFixed(1)} MiB`)
       .join('\n');
   return (
-    `growth after minute 2 (goal <= 5%):\n` +
+    `growth after minute 2 (goal <= 5%; the web process's garbage rises and falls by tens of MiB ` +
+    `between its collections, so the trend and the lows say more than two single minutes):\n` +
     `  ${growth((m) => m.web.rss, 'web')}\n` +
     `  ${growth((m) => m.host.rss, 'host')}\n` +
     `  ${growth((m) => m.network.rss, 'network')}\n` +
