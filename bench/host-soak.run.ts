@@ -23,7 +23,7 @@ import { appMemory, mappingChanges, residentByMapping, type AppMemory } from './
 
 const BINARY = process.env.SHOTMARK_SOAK_BINARY;
 const NOTES = Math.max(0, Number(process.env.SHOTMARK_SOAK_NOTES ?? 1000));
-const MINUTES = Math.max(3, Number(process.env.SHOTMARK_SOAK_MINUTES) || 3);
+const MINUTES = Math.max(3, Number(process.env.SHOTMARK_SOAK_MINUTES) || 5);
 const CORES = process.env.SHOTMARK_SOAK_CORES ?? '';
 /** Where the summary is written too, for the script to print once every run has ended. */
 const SUMMARY = process.env.SHOTMARK_SOAK_SUMMARY;

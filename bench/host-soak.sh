@@ -6,8 +6,8 @@
 # the first two minutes and what the pause gave back; asserts nothing.
 #
 #   bash bench/host-soak.sh [BINARY]     (default build/shotmark-test)
-# SHOTMARK_SOAK_MINUTES (3; the full soak is 30), SHOTMARK_SOAK_NOTES (the boards, "1000 10000"),
-# SHOTMARK_SOAK_CORES (one core list for taskset -c per board, separated by spaces: the boards
+# SHOTMARK_SOAK_MINUTES (5, the short form make bench runs; the full soak is 30),
+# SHOTMARK_SOAK_NOTES (the boards, "1000 10000"), SHOTMARK_SOAK_CORES (one core list for taskset -c per board, separated by spaces: the boards
 # run at the same time, each on its own cores, everything of its run pinned there, the virtual
 # display included; one list runs the boards in turn on it. Default: the machine's last four
 # cores as two pairs).
@@ -29,7 +29,7 @@ if [ -z "${SHOTMARK_SOAK_CORES:-}" ]; then
   fi
 fi
 read -r -a cores <<<"$SHOTMARK_SOAK_CORES"
-export SHOTMARK_SOAK_BINARY SHOTMARK_SOAK_MINUTES=${SHOTMARK_SOAK_MINUTES:-3}
+export SHOTMARK_SOAK_BINARY SHOTMARK_SOAK_MINUTES=${SHOTMARK_SOAK_MINUTES:-5}
 
 summaries=$(mktemp -d "${TMPDIR:-/tmp}/shotmark-soak.XXXXXX")
 trap 'rm -rf "$summaries"' EXIT
