@@ -7,7 +7,8 @@
 #
 #   bash bench/host-soak.sh [BINARY]     (default build/shotmark-test)
 # SHOTMARK_SOAK_MINUTES (5, the short form make bench runs; the full soak is 30),
-# SHOTMARK_SOAK_NOTES (the boards, "1000 10000"), SHOTMARK_SOAK_CORES (one core list for taskset -c per board, separated by spaces: the boards
+# SHOTMARK_SOAK_NOTES (the boards, "1000 10000"),
+# SHOTMARK_SOAK_CORES (one core list for taskset -c per board, separated by spaces: the boards
 # run at the same time, each on its own cores, everything of its run pinned there, the virtual
 # display included; one list runs the boards in turn on it. Default: the machine's last four
 # cores as two pairs).
