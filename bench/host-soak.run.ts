@@ -44,7 +44,6 @@ interface PageFacts {
   songAt: number;
   paused: boolean;
   ended: boolean;
-  beat: string | null;
 }
 
 const PAGE_FACTS = `
@@ -54,7 +53,6 @@ const PAGE_FACTS = `
     songAt: audio ? audio.currentTime : -1,
     paused: audio ? audio.paused : true,
     ended: audio ? audio.ended : false,
-    beat: document.querySelector('.status-chip-beat')?.className ?? null,
   };`;
 
 /** The beat search of the restored song is over (found, or no steady beat). */
