@@ -12,9 +12,10 @@ const REEL = '0\n1\n2\n3\n4\n5\n6\n7\n8\n9';
  * clock names it with the same text, formatted once for both.
  *
  * A reel is turned by a class of its own, one of ten (moving-layers.css gives each its digit),
- * never by an inline custom property: WebKit (2.50) keeps memory for every new inline value of
- * a custom property that the reel's transform reads, about 25 MiB a minute of playback with the
- * two clocks turning, and gives none of it back; ten classes are ten styles it has seen.
+ * never by an inline custom property: WebKit (2.50) keeps memory for every change of an inline
+ * custom property that a transform reads, even one back to a value it had, and does not give
+ * it back (about 28 MiB a minute of playback with the two clocks turning); a change of class
+ * keeps nothing.
  */
 export function RunningClock({ text }: { text: string }) {
   const glyphs = [...text];
