@@ -13,3 +13,17 @@ export function composesMovingLayers(nav: Navigator): boolean {
 export function markMovingLayers(root: HTMLElement, nav: Navigator): void {
   if (composesMovingLayers(nav)) root.dataset.movingLayers = 'held';
 }
+
+/**
+ * The inline style that puts a moving layer (moving-layers.css) at `transform`: where the page
+ * is marked, the custom property its held animation reads; elsewhere the transform itself.
+ * WebKit (2.50) keeps a few KB for every change of an inline custom property that a transform
+ * reads and does not give them back, which a playhead moving on every frame of playback turns
+ * into tens of MiB a minute; a changed transform keeps nothing.
+ */
+export function layerTransform(
+  transform: string,
+  root: HTMLElement | null = typeof document === 'undefined' ? null : document.documentElement,
+): Record<string, string> {
+  return root?.dataset.movingLayers === 'held' ? { '--layer-transform': transform } : { transform };
+}

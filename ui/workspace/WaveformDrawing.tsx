@@ -1,6 +1,7 @@
 import { formatClock } from '../lib/clock';
 import { memo } from '../lib/memo';
 import { RunningClock } from '../lib/RunningClock';
+import { layerTransform } from '../style/movingLayers';
 import type { BandGeometry, BarRect } from './geometry';
 
 const STRONG_BAR = 'fill:var(--waveform-bar)';
@@ -87,9 +88,9 @@ interface PlayheadLineProps {
 
 /**
  * The dashed playhead, on a layer of its own just above the drawing. The layer is as wide as
- * the stroke and is moved along the area by a transform (the style sheet's, from
- * --playhead-x), so a frame of playback moves one small layer and repaints nothing of the
- * drawing below it, however many cues it holds. Its own coordinates are the area's, shifted by
+ * the stroke and is moved along the area by a transform (see layerTransform), so a frame of
+ * playback moves one small layer and repaints nothing of the drawing below it, however many
+ * cues it holds. Its own coordinates are the area's, shifted by
  * x − 1: the line runs at x, dashed from `top` down to `bottom` as it would be inside the
  * drawing.
  */
@@ -101,7 +102,7 @@ export function PlayheadLine({ x, top, bottom }: PlayheadLineProps) {
       aria-hidden="true"
       width={PLAYHEAD_STROKE}
       height={Math.max(bottom, 0)}
-      style={{ '--playhead-x': `${x - half}px` }}
+      style={layerTransform(`translateX(${x - half}px)`)}
     >
       <line
         x1={half}
@@ -127,23 +128,24 @@ interface PlayheadLabelProps {
 
 /**
  * The playhead's time chip. The outer box is a fixed-size (empty) layer moved to the playhead
- * by the style sheet's transform from --playhead-left. The chip inside centres on the playhead
- * and slides to stay whole inside the area near either end (the style sheet clamps it with
- * --playhead-left and --playhead-room-right). Its clock turns reels rather than changing text,
- * so a frame of playback lays out and repaints nothing.
+ * by a transform (see layerTransform). The chip inside centres on the playhead and slides to
+ * stay whole inside the area near either end: its shift (half its width to the left) is
+ * clamped between the room left and right of the playhead. Its clock turns reels rather than
+ * changing text, so a frame of playback lays out and repaints nothing.
  */
 export function PlayheadLabel({ x, top, width, seconds }: PlayheadLabelProps) {
   const text = formatClock(seconds);
   return (
     <div
       class={`workspace__playhead-chip${x < 0 || x > width ? ' is-outside' : ''}`}
-      style={{
-        top: `${top}px`,
-        '--playhead-left': `${x}px`,
-        '--playhead-room-right': `${width - x}px`,
-      }}
+      style={{ top: `${top}px`, ...layerTransform(`translateX(${x}px)`) }}
     >
-      <div class="workspace__playhead-label" role="timer" aria-label={text}>
+      <div
+        class="workspace__playhead-label"
+        role="timer"
+        aria-label={text}
+        style={layerTransform(`translateX(max(${-x}px, min(-50%, calc(${width - x}px - 100%))))`)}
+      >
         <RunningClock text={text} />
       </div>
     </div>

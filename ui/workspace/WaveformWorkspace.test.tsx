@@ -148,28 +148,26 @@ describe('drawing', () => {
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(centre, a))).toEqual([0, 400, 1200, 400]);
     expect(centre!.getAttribute('stroke')).toBe('rgba(255,255,255,0.78)');
     // The cues' connectors lie on a canvas over the drawing; the playhead is a layer of its own
-    // over them, as wide as its stroke and moved by the style sheet's transform from
-    // --playhead-x: its line runs at x 300 of the area.
+    // over them, as wide as its stroke and moved by a transform of its own (no custom property,
+    // outside Blink): its line runs at x 300 of the area.
     const connectors = svg.nextElementSibling!;
     expect(connectors.getAttribute('class')).toBe('workspace__connectors');
     const layer = connectors.nextElementSibling as SVGSVGElement & ElementCSSInlineStyle;
     expect(layer.getAttribute('class')).toBe('workspace__playhead');
     expect([num(layer, 'width'), num(layer, 'height')]).toEqual([2, 472]);
-    expect(layer.style.getPropertyValue('--playhead-x')).toBe('299px');
+    expect(layer.getAttribute('style')).toBe('transform: translateX(299px);');
     const playhead = layer.querySelector('line')!;
     expect(['x1', 'y1', 'x2', 'y2'].map((a) => num(playhead, a))).toEqual([1, 328, 1, 472]);
     expect(playhead.getAttribute('stroke-dasharray')).toBe('3 3');
     expect(playhead.getAttribute('stroke-width')).toBe('2');
     expect(playhead.getAttribute('style')).toContain('var(--playhead)');
+    // The chip's box stands at the playhead; the chip in it is shifted half its width to the
+    // left, clamped by the room left (300 px) and right (900 px) of the playhead.
     const chip = q('.workspace__playhead-chip')!;
-    expect(chip.style.top).toBe('300px');
-    expect([
-      chip.style.getPropertyValue('--playhead-left'),
-      chip.style.getPropertyValue('--playhead-room-right'),
-    ]).toEqual(['300px', '900px']);
-    expect(chip.querySelector('.workspace__playhead-label')!.getAttribute('aria-label')).toBe(
-      '0:25.00',
-    );
+    expect(chip.getAttribute('style')).toBe('top: 300px; transform: translateX(300px);');
+    const label = chip.querySelector<HTMLElement>('.workspace__playhead-label')!;
+    expect(label.style.transform).toBe('translateX(max(-300px, min(-50%, calc(900px - 100%))))');
+    expect(label.getAttribute('aria-label')).toBe('0:25.00');
   });
 
   it('draws one connector pair and dot per cue on its canvas, the selected dot larger', () => {
@@ -304,12 +302,13 @@ describe('drawing', () => {
     rerender({ currentTime: 12.5 });
     expect(watcher.takeRecords().concat(changes)).toEqual([]);
     watcher.disconnect();
-    expect(q('.workspace__playhead')!.style.getPropertyValue('--playhead-x')).toBe('149px');
+    expect(q('.workspace__playhead')!.style.transform).toBe('translateX(149px)');
     // The playhead stands on whole pixels: a frame that moves it less than one changes neither
     // the line nor the chip's place, only the chip's clock.
     const layers = new MutationObserver(() => undefined);
     for (const selector of ['.workspace__playhead', '.workspace__playhead-chip'])
       layers.observe(q(selector)!, { attributes: true });
+    layers.observe(q('.workspace__playhead-label')!, { attributeFilter: ['style'] });
     rerender({ currentTime: 12.46875 });
     expect(layers.takeRecords()).toEqual([]);
     layers.disconnect();
